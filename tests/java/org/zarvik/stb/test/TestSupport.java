@@ -1,0 +1,60 @@
+package org.zarvik.stb.test;
+
+import java.io.IOException;
+import java.io.UncheckedIOException;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.Paths;
+import org.zarvik.stb.NativeMemory;
+
+/** Shared helpers for the tests: paths the build passes in, and native copies of test data. */
+public final class TestSupport {
+    private TestSupport() {}
+
+    /** A fresh directory for files that a test writes, under the build tree. */
+    public static Path workDir(String name) {
+        String base = System.getProperty("zarvik.stb.workdir", System.getProperty("java.io.tmpdir"));
+        try {
+            Path dir = Paths.get(base, name);
+            Files.createDirectories(dir);
+            return dir;
+        } catch (IOException e) {
+            throw new UncheckedIOException(e);
+        }
+    }
+
+    /** The source tree's root, as the build passes it. */
+    public static Path sourceDir() {
+        return Paths.get(System.getProperty("zarvik.stb.source", "."));
+    }
+
+    /** Native memory holding a copy of some bytes; closing frees it. */
+    public static final class NativeBytes implements AutoCloseable {
+        public final long address;
+        public final int length;
+
+        public NativeBytes(byte[] bytes) {
+            this.address = NativeMemory.copyOf(bytes);
+            this.length = bytes.length;
+        }
+
+        @Override
+        public void close() {
+            NativeMemory.free(address);
+        }
+    }
+
+    /** Zero-filled native memory of a size; closing frees it. */
+    public static final class NativeBlock implements AutoCloseable {
+        public final long address;
+
+        public NativeBlock(long bytes) {
+            this.address = NativeMemory.calloc(bytes);
+        }
+
+        @Override
+        public void close() {
+            NativeMemory.free(address);
+        }
+    }
+}
