@@ -26,6 +26,9 @@ private:
     jlong value_;
 };
 
+// A Java `byte` for an stb `unsigned char` parameter: the low 8 bits, 0 to 255.
+inline unsigned char unsigned_byte(jbyte value) { return static_cast<unsigned char>(value); }
+
 // A pointer handed back to Java as a `long`.
 inline jlong to_long(const void *pointer) { return static_cast<jlong>(reinterpret_cast<uintptr_t>(pointer)); }
 
