@@ -1,4 +1,6 @@
 /* libc's allocator and counting wrappers around it, handed to Java as addresses. */
+#define _GNU_SOURCE
+#include <dlfcn.h>
 #include <jni.h>
 #include <stdint.h>
 #include <stdlib.h>
@@ -142,4 +144,27 @@ JNIEXPORT void JNICALL Java_org_zarvik_stb_host_Allocators_failAllocation(JNIEnv
 {
     (void)env, (void)cls;
     __atomic_store_n(&fail_countdown, k > 0 ? k : 0, __ATOMIC_SEQ_CST);
+}
+
+/* Reads one of the library's exported allocator pointers the way other native code would:
+ * by its versioned name in the already loaded library. Returns -1 when it cannot be found. */
+JNIEXPORT jlong JNICALL Java_org_zarvik_stb_host_Allocators_exportedEntry(JNIEnv *env, jclass cls, jstring library,
+                                                                          jstring symbol)
+{
+    (void)cls;
+    const char *path = (*env)->GetStringUTFChars(env, library, NULL);
+    const char *name = (*env)->GetStringUTFChars(env, symbol, NULL);
+    jlong value = -1;
+    void *handle = path && name ? dlopen(path, RTLD_NOW | RTLD_NOLOAD) : NULL;
+    if (handle) {
+        void **entry = dlvsym(handle, name, "ZARVIK");
+        if (entry)
+            value = (jlong)(uintptr_t)*entry;
+        dlclose(handle);
+    }
+    if (name)
+        (*env)->ReleaseStringUTFChars(env, symbol, name);
+    if (path)
+        (*env)->ReleaseStringUTFChars(env, library, path);
+    return value;
 }

@@ -41,6 +41,12 @@ public final class Allocators {
     /** Makes the {@code k}-th malloc or realloc from now on (1 = the next) return null; 0 turns it off. */
     public static native void failAllocation(int k);
 
+    /**
+     * The current value of an exported allocator pointer ({@code org_zarvik_malloc}, ...) of the
+     * loaded library file {@code library}, read by its name at version ZARVIK; -1 if not found.
+     */
+    public static native long exportedEntry(String library, String symbol);
+
     private static void install(long[] table) {
         LibSTB.setupMalloc(table[MALLOC], table[CALLOC], table[REALLOC], table[FREE], table[ALIGNED_ALLOC],
                 table[ALIGNED_FREE]);
