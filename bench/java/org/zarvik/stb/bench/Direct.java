@@ -1,0 +1,42 @@
+package org.zarvik.stb.bench;
+
+/**
+ * The benchmark-only native library: stb called directly from C in loops. Each timing method
+ * returns the nanoseconds of {@code count} calls, or -1 when a call failed. The property
+ * {@code zarvik.bench.direct} names the library file (one build variant); otherwise the -O2 variant
+ * in the folder {@code zarvik.bench.direct.dir} is loaded.
+ */
+final class Direct {
+    static {
+        String file = System.getProperty("zarvik.bench.direct");
+        if (file == null) {
+            // The variant built with exactly the library's own flags.
+            file = System.getProperty("zarvik.bench.direct.dir") + "/libzarvik_bench_O2.so";
+        }
+        System.load(file);
+        useLibcAllocator();
+    }
+
+    private Direct() {}
+
+    static native void useLibcAllocator();
+
+    static native long perlinNoise3(int count);
+
+    static native long easyFontWidth(long text, int count);
+
+    static native long compressDxtBlock(long dest, long src, int count);
+
+    static native long loadFromMemory(long data, int length, int count);
+
+    static native long codepointHMetrics(long font, int count);
+
+    static native long zlibDecode(long data, int length, int count);
+
+    static native long vorbisDecode(long data, int length, int count);
+
+    /** Address of a write function that adds the byte count to the int64 at its context. */
+    static native long countingWriteFunction();
+
+    static native void libcFree(long block);
+}
