@@ -75,11 +75,12 @@ class ResizeOneCallTest {
         if (form.bytes == 1) {
             return values;
         }
-        byte[] floats = new byte[values.length * 4];
-        long scratch = ResizeImages.copyOf(ResizeImages.floats(3, 4, 1, (x, y, c) -> 10 + 20 * y + 3 * x));
-        System.arraycopy(NativeMemory.getBytes(scratch, floats.length), 0, floats, 0, floats.length);
-        NativeMemory.free(scratch);
-        return floats;
+        java.nio.ByteBuffer floats = java.nio.ByteBuffer.allocate(values.length * 4)
+                .order(java.nio.ByteOrder.nativeOrder());
+        for (byte value : values) {
+            floats.putFloat(value);
+        }
+        return floats.array();
     }
 
     @ParameterizedTest
