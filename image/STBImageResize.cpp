@@ -7,21 +7,7 @@
 using frame::Address;
 using frame::to_long;
 
-namespace {
-
-// A Java `int` for one of stb's enumeration parameters (pixel layout, data type,
-// edge mode, filter), passed on unchanged.
-class Enumeration {
-public:
-    explicit Enumeration(jint value) : value_(value) {}
-
-    template <typename E> operator E() const { return static_cast<E>(value_); }
-
-private:
-    jint value_;
-};
-
-} // namespace
+using frame::Enumeration;
 
 extern "C" {
 
