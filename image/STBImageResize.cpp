@@ -5,9 +5,8 @@
 #include "frame.hpp"
 
 using frame::Address;
-using frame::to_long;
-
 using frame::Enumeration;
+using frame::to_long;
 
 extern "C" {
 
