@@ -14,7 +14,8 @@ import org.zarvik.stb.host.Allocators;
 public final class Main {
     private static final List<Command> COMMANDS = List.of(
             new InfoCommand(),
-            new ResizeCommand());
+            new ResizeCommand(),
+            new Ogg2WavCommand());
 
     private Main() {}
 
