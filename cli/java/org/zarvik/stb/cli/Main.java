@@ -15,7 +15,8 @@ public final class Main {
     private static final List<Command> COMMANDS = List.of(
             new InfoCommand(),
             new ResizeCommand(),
-            new Ogg2WavCommand());
+            new Ogg2WavCommand(),
+            new ConvertCommand());
 
     private Main() {}
 
