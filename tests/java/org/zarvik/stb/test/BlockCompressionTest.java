@@ -305,6 +305,59 @@ class BlockCompressionTest {
         }
     }
 
+    /**
+     * The compressor matches texels against the interpolated colours of the format without a
+     * rounding bias, so the indices it picks are the nearest entries of the palette a decoder
+     * builds. Its matching is a projection onto the endpoint line, which misses the nearest
+     * entry for a few texels; matching against colours with a rounding bias misses about ten
+     * times as often in low-contrast blocks, where one unit decides.
+     */
+    @Test
+    void indicesAreTheNearestEntriesOfTheUnbiasedPalette() {
+        Random random = new Random(12);
+        int texels = 0, notNearest = 0;
+        for (int n = 0; n < 500; n++) {
+            int[] base = {random.nextInt(200), random.nextInt(200), random.nextInt(200)};
+            int[] spread = {1 + random.nextInt(4), 1 + random.nextInt(4), 1 + random.nextInt(4)};
+            int[][] source = new int[16][];
+            for (int i = 0; i < 16; i++) {
+                source[i] = new int[] {base[0] + random.nextInt(spread[0]), base[1] + random.nextInt(spread[1]),
+                    base[2] + random.nextInt(spread[2]), 255};
+            }
+            byte[] block = dxt(rgba(source), 0, 0);
+            if (u16(block, 0) == u16(block, 2)) {
+                continue; // one colour: every index decodes alike
+            }
+            double[][] palette = new double[4][];
+            int[] indices = colourIndices(block, 0);
+            for (int k = 0; k < 4; k++) {
+                byte[] probe = block.clone();
+                Arrays.fill(probe, 4, 8, (byte) (k | k << 2 | k << 4 | k << 6));
+                palette[k] = decodeColour(probe, 0, false)[0];
+            }
+            for (int i = 0; i < 16; i++) {
+                double chosen = distance(source[i], palette[indices[i]]);
+                for (double[] entry : palette) {
+                    if (distance(source[i], entry) < chosen) {
+                        notNearest++;
+                        break;
+                    }
+                }
+                texels++;
+            }
+        }
+        assertTrue(texels > 4000, "enough two-colour blocks: " + texels);
+        assertTrue(notNearest * 200 < texels, notNearest + " of " + texels + " texels not at the nearest entry");
+    }
+
+    static double distance(int[] texel, double[] colour) {
+        double sum = 0;
+        for (int ch = 0; ch < 3; ch++) {
+            sum += (texel[ch] - colour[ch]) * (texel[ch] - colour[ch]);
+        }
+        return sum;
+    }
+
     @Test
     void ditherIsIgnoredAndHighQualityIsTheOnlyModeBit() {
         int highQualityDiffers = 0;
