@@ -236,8 +236,8 @@ class TextQuadsTest {
             assertShifted(plain.subList(first + second, plain.size()), spaced.subList(first + second, spaced.size()),
                     2 * spacing, 0);
         }
-        STBEasyFont.stb_easy_font_spacing(1.0f);
-        assertEquals(width("LL") - 2, widthWithSpacing("LL", 0), "two characters grow by 2 with spacing 1");
+        int two = widthWithSpacing("LL", 0);
+        assertEquals(two + 2, widthWithSpacing("LL", 1.0f), "two characters grow by 2 with spacing 1");
     }
 
     static int widthWithSpacing(String text, float spacing) {
