@@ -16,7 +16,10 @@ public final class Main {
             new InfoCommand(),
             new ResizeCommand(),
             new Ogg2WavCommand(),
-            new ConvertCommand());
+            new ConvertCommand(),
+            new DxtCommand(),
+            new NoiseCommand(),
+            new EasyTextCommand());
 
     private Main() {}
 
