@@ -2,7 +2,7 @@ package org.zarvik.stb;
 
 /**
  * Loads {@code libzarvik_stb.so}. The system property {@code zarvik.stb.library} names a built
- * file to load; without it the library is looked up on {@code java.library.path} as
+ * file to load (a relative path is taken from the working directory); without it the library is looked up on {@code java.library.path} as
  * {@code zarvik_stb}. Loading the same file again in one class loader does nothing.
  */
 public final class Library {
@@ -18,7 +18,7 @@ public final class Library {
     public static void load(String property, String name) {
         String path = System.getProperty(property);
         if (path != null && !path.isEmpty()) {
-            System.load(path);
+            System.load(java.nio.file.Paths.get(path).toAbsolutePath().toString());
         } else {
             System.loadLibrary(name);
         }
