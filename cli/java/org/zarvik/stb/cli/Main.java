@@ -13,7 +13,9 @@ import org.zarvik.stb.host.Allocators;
  */
 public final class Main {
     private static final List<Command> COMMANDS = List.of(
-            new InfoCommand());
+            new InfoCommand(),
+            new GlyphCommand(),
+            new TextCommand());
 
     private Main() {}
 
