@@ -30,13 +30,18 @@ class FontArrayPinningTest {
                     long out = NativeMemory.calloc(64 * 64);
                     long r = 1;
                     switch (args[1]) {
-                        case "bitmap-offsets" -> r = STBTruetype.nstbtt_GetCodepointBitmap(info, 0.05f, 0.05f, 'A', a, b, null, null);
-                        case "bitmap-width" -> r = STBTruetype.nstbtt_GetCodepointBitmap(info, 0.05f, 0.05f, 'A', null, b, c, d);
-                        case "bitmap-height" -> r = STBTruetype.nstbtt_GetGlyphBitmapSubpixel(info, 0.05f, 0.05f, 0f, 0f, 2, a, null, c, d);
+                        case "bitmap-offsets" ->
+                            r = STBTruetype.nstbtt_GetCodepointBitmap(info, 0.05f, 0.05f, 'A', a, b, null, null);
+                        case "bitmap-width" ->
+                            r = STBTruetype.nstbtt_GetCodepointBitmap(info, 0.05f, 0.05f, 'A', null, b, c, d);
+                        case "bitmap-height" ->
+                            r = STBTruetype.nstbtt_GetGlyphBitmapSubpixel(info, 0.05f, 0.05f, 0f, 0f, 2, a, null, c, d);
                         case "vmetrics" -> STBTruetype.nstbtt_GetFontVMetrics(info, (int[]) null, null, null);
                         case "bounding-box" -> STBTruetype.nstbtt_GetFontBoundingBox(info, null, b, c, d);
-                        case "sdf-offset" -> r = STBTruetype.nstbtt_GetGlyphSDF(info, 0.05f, 2, 2, (byte) 128, 32f, a, b, null, d);
-                        case "prefilter-sub" -> STBTruetype.nstbtt_MakeGlyphBitmapSubpixelPrefilter(info, out, 64, 64, 64, 0.05f, 0.05f, 0f, 0f, 2, 2, null, g, 2);
+                        case "sdf-offset" ->
+                            r = STBTruetype.nstbtt_GetGlyphSDF(info, 0.05f, 2, 2, (byte) 128, 32f, a, b, null, d);
+                        case "prefilter-sub" -> STBTruetype.nstbtt_MakeGlyphBitmapSubpixelPrefilter(info, out, 64, 64,
+                                64, 0.05f, 0.05f, 0f, 0f, 2, 2, null, g, 2);
                         case "scaled-metrics" -> STBTruetype.nstbtt_GetScaledFontVMetrics(data, 0, 20f, null, g, h);
                         default -> throw new IllegalArgumentException(args[1]);
                     }
@@ -54,8 +59,8 @@ class FontArrayPinningTest {
     }
 
     static String[] run(String probeCase) throws Exception {
-        List<String> command = List.of(Path.of(System.getProperty("java.home"), "bin", "java").toString(), "-Xcheck:jni",
-                "-XX:-CreateCoredumpOnCrash",
+        List<String> command = List.of(Path.of(System.getProperty("java.home"), "bin", "java").toString(),
+                "-Xcheck:jni", "-XX:-CreateCoredumpOnCrash",
                 "-Dzarvik.stb.library=" + System.getProperty("zarvik.stb.library"),
                 "-Dzarvik.stb.hostsupport=" + System.getProperty("zarvik.stb.hostsupport"),
                 "-cp", System.getProperty("zarvik.stb.cli"), probe.toString(), Fonts.fixture("kern.ttf").toString(),
