@@ -19,7 +19,8 @@ public final class Main {
             new ConvertCommand(),
             new DxtCommand(),
             new NoiseCommand(),
-            new EasyTextCommand());
+            new GlyphCommand(),
+            new TextCommand());
 
     private Main() {}
 
