@@ -59,6 +59,62 @@ final class PackSupport {
         }
     }
 
+    /** The fields of one {@code stbtt_packedchar} (or, without the last two, {@code stbtt_bakedchar}). */
+    record CharBox(int x0, int y0, int x1, int y1, float xoff, float yoff, float xadvance, float xoff2,
+            float yoff2) {
+        static CharBox packed(long chardata, int i) {
+            long a = chardata + (long) PACKEDCHAR_SIZEOF * i;
+            return new CharBox(u16(a + PACKEDCHAR_X0), u16(a + PACKEDCHAR_Y0), u16(a + PACKEDCHAR_X1),
+                    u16(a + PACKEDCHAR_Y1), NativeMemory.getFloat(a + PACKEDCHAR_XOFF),
+                    NativeMemory.getFloat(a + PACKEDCHAR_YOFF), NativeMemory.getFloat(a + PACKEDCHAR_XADVANCE),
+                    NativeMemory.getFloat(a + PACKEDCHAR_XOFF2), NativeMemory.getFloat(a + PACKEDCHAR_YOFF2));
+        }
+
+        static CharBox baked(long chardata, int i) {
+            long a = chardata + (long) BAKEDCHAR_SIZEOF * i;
+            return new CharBox(u16(a + BAKEDCHAR_X0), u16(a + BAKEDCHAR_Y0), u16(a + BAKEDCHAR_X1),
+                    u16(a + BAKEDCHAR_Y1), NativeMemory.getFloat(a + BAKEDCHAR_XOFF),
+                    NativeMemory.getFloat(a + BAKEDCHAR_YOFF), NativeMemory.getFloat(a + BAKEDCHAR_XADVANCE), 0, 0);
+        }
+
+        int width() { return x1 - x0; }
+        int height() { return y1 - y0; }
+        boolean empty() { return x0 == 0 && y0 == 0 && x1 == 0 && y1 == 0; }
+
+        /** The box's pixels from a bitmap with rows {@code stride} bytes apart. */
+        byte[] pixels(long bitmap, int stride) {
+            byte[] out = new byte[width() * height()];
+            for (int row = 0; row < height(); row++) {
+                byte[] line = NativeMemory.getBytes(bitmap + (long) (y0 + row) * stride + x0, width());
+                System.arraycopy(line, 0, out, row * width(), width());
+            }
+            return out;
+        }
+    }
+
+    static int u16(long address) {
+        return NativeMemory.getShort(address) & 0xffff;
+    }
+
+    static long sum(byte[] pixels) {
+        long total = 0;
+        for (byte b : pixels) {
+            total += b & 0xff;
+        }
+        return total;
+    }
+
+    /** Writes one {@code stbtt_pack_range}; codepoints is an address of ints or 0 for a contiguous run. */
+    static void putRange(long range, float fontSize, int first, long codepoints, int numChars, long chardata) {
+        NativeMemory.putFloat(range + PACK_RANGE_FONT_SIZE, fontSize);
+        NativeMemory.putInt(range + PACK_RANGE_FIRST_UNICODE_CODEPOINT_IN_RANGE, first);
+        NativeMemory.putAddress(range + PACK_RANGE_ARRAY_OF_UNICODE_CODEPOINTS, codepoints);
+        NativeMemory.putInt(range + PACK_RANGE_NUM_CHARS, numChars);
+        NativeMemory.putAddress(range + PACK_RANGE_CHARDATA_FOR_RANGE, chardata);
+        NativeMemory.putByte(range + PACK_RANGE_H_OVERSAMPLE, (byte) 0xee);
+        NativeMemory.putByte(range + PACK_RANGE_V_OVERSAMPLE, (byte) 0xee);
+    }
+
     /** Axis-aligned boxes [x, x + w) × [y, y + h): whether two of them share a pixel. */
     static boolean overlap(int ax, int ay, int aw, int ah, int bx, int by, int bw, int bh) {
         return ax < bx + bw && bx < ax + aw && ay < by + bh && by < ay + ah;
