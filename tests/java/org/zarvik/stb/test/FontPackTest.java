@@ -205,7 +205,8 @@ class FontPackTest {
     @Test
     void laterCallsPackBesideEarlierOnes() {
         try (Atlas atlas = new Atlas(256, 256, 0, 1)) {
-            long upper = NativeMemory.calloc(26L * PACKEDCHAR_SIZEOF), digits = NativeMemory.calloc(10L * PACKEDCHAR_SIZEOF);
+            long upper = NativeMemory.calloc(26L * PACKEDCHAR_SIZEOF);
+            long digits = NativeMemory.calloc(10L * PACKEDCHAR_SIZEOF);
             try {
                 assertEquals(1, nstbtt_PackFontRange(atlas.spc, sans.data, 0, 20f, 'A', 26, upper));
                 nstbtt_PackSetOversampling(atlas.spc, 2, 2);
@@ -263,7 +264,8 @@ class FontPackTest {
                     placed[i] = new int[] {rects.x(i), rects.y(i)};
                 }
 
-                assertEquals(1, nstbtt_PackFontRangesRenderIntoRects(atlas.spc, sans.info, sansRange, 1, rects.address));
+                assertEquals(1,
+                        nstbtt_PackFontRangesRenderIntoRects(atlas.spc, sans.info, sansRange, 1, rects.address));
                 assertEquals(1, nstbtt_PackFontRangesRenderIntoRects(atlas.spc, mono.info, monoRange, 1, monoRects));
                 assertEquals(1, NativeMemory.getInt(atlas.spc + PACK_CONTEXT_H_OVERSAMPLE), "restored after rendering");
                 assertEquals(1, NativeMemory.getInt(atlas.spc + PACK_CONTEXT_V_OVERSAMPLE));
