@@ -13,7 +13,8 @@ import org.zarvik.stb.host.Allocators;
  */
 public final class Main {
     private static final List<Command> COMMANDS = List.of(
-            new InfoCommand());
+            new InfoCommand(),
+            new AtlasCommand());
 
     private Main() {}
 
