@@ -10,6 +10,12 @@ using frame::Address;
 using frame::nullable;
 using frame::Pinned;
 using frame::to_long;
+using frame::unsigned_byte;
+
+// stb's box prefilter keeps its window in a buffer of STBTT_MAX_OVERSAMPLE (8)
+// entries: a larger oversampling writes past that buffer, and 0 widens the
+// rendered region. The prefilter natives limit both factors to 1 through 8.
+static inline int oversampling(jint factor) { return factor < 1 ? 1 : factor > 8 ? 8 : factor; }
 
 extern "C" {
 
@@ -202,6 +208,357 @@ JNIEXPORT void JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1GetScaledFontVMet
     Pinned<jfloat> pa(env, ascent), pd(pa, descent), pl(pd, lineGap);
     if (pl)
         stbtt_GetScaledFontVMetrics(Address(fontdata), index, size, pa, pd, pl);
+}
+
+// ---- Glyph shapes and SVG documents ----------------------------------------
+
+JNIEXPORT jint JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1GetCodepointShape(JNIEnv *, jclass, jlong info,
+                                                                                 jint unicode_codepoint, jlong vertices)
+{
+    return stbtt_GetCodepointShape(Address(info), unicode_codepoint, Address(vertices));
+}
+
+JNIEXPORT jint JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1GetGlyphShape(JNIEnv *, jclass, jlong info,
+                                                                             jint glyph_index, jlong vertices)
+{
+    return stbtt_GetGlyphShape(Address(info), glyph_index, Address(vertices));
+}
+
+JNIEXPORT jint JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1IsGlyphEmpty(JNIEnv *, jclass, jlong info,
+                                                                            jint glyph_index)
+{
+    return stbtt_IsGlyphEmpty(Address(info), glyph_index);
+}
+
+JNIEXPORT void JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1FreeShape(JNIEnv *, jclass, jlong info, jlong vertices)
+{
+    stbtt_FreeShape(Address(info), Address(vertices));
+}
+
+JNIEXPORT jlong JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1FindSVGDoc(JNIEnv *, jclass, jlong info, jint gl)
+{
+    return to_long(stbtt_FindSVGDoc(Address(info), gl));
+}
+
+JNIEXPORT jint JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1GetCodepointSVG(JNIEnv *, jclass, jlong info,
+                                                                               jint unicode_codepoint, jlong svg)
+{
+    return stbtt_GetCodepointSVG(Address(info), unicode_codepoint, Address(svg));
+}
+
+JNIEXPORT jint JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1GetGlyphSVG(JNIEnv *, jclass, jlong info, jint gl,
+                                                                           jlong svg)
+{
+    return stbtt_GetGlyphSVG(Address(info), gl, Address(svg));
+}
+
+// ---- Glyph boxes ------------------------------------------------------------
+
+JNIEXPORT jint JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1GetCodepointBox__JIJJJJ(JNIEnv *, jclass, jlong info,
+                                                                                       jint codepoint, jlong x0,
+                                                                                       jlong y0, jlong x1, jlong y1)
+{
+    return stbtt_GetCodepointBox(Address(info), codepoint, Address(x0), Address(y0), Address(x1), Address(y1));
+}
+
+JNIEXPORT jint JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1GetCodepointBox__JI_3I_3I_3I_3I(
+    JNIEnv *env, jclass, jlong info, jint codepoint, jintArray x0, jintArray y0, jintArray x1, jintArray y1)
+{
+    Pinned<jint> p0(env, nullable(x0)), p1(p0, nullable(y0)), p2(p1, nullable(x1)), p3(p2, nullable(y1));
+    return p3 ? stbtt_GetCodepointBox(Address(info), codepoint, p0, p1, p2, p3) : 0;
+}
+
+JNIEXPORT jint JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1GetGlyphBox__JIJJJJ(JNIEnv *, jclass, jlong info,
+                                                                                   jint glyph_index, jlong x0, jlong y0,
+                                                                                   jlong x1, jlong y1)
+{
+    return stbtt_GetGlyphBox(Address(info), glyph_index, Address(x0), Address(y0), Address(x1), Address(y1));
+}
+
+JNIEXPORT jint JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1GetGlyphBox__JI_3I_3I_3I_3I(JNIEnv *env, jclass,
+                                                                                           jlong info, jint glyph_index,
+                                                                                           jintArray x0, jintArray y0,
+                                                                                           jintArray x1, jintArray y1)
+{
+    Pinned<jint> p0(env, nullable(x0)), p1(p0, nullable(y0)), p2(p1, nullable(x1)), p3(p2, nullable(y1));
+    return p3 ? stbtt_GetGlyphBox(Address(info), glyph_index, p0, p1, p2, p3) : 0;
+}
+
+JNIEXPORT void JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1GetCodepointBitmapBox__JIFFJJJJ(
+    JNIEnv *, jclass, jlong font, jint codepoint, jfloat scale_x, jfloat scale_y, jlong ix0, jlong iy0, jlong ix1,
+    jlong iy1)
+{
+    stbtt_GetCodepointBitmapBox(Address(font), codepoint, scale_x, scale_y, Address(ix0), Address(iy0), Address(ix1),
+                                Address(iy1));
+}
+
+JNIEXPORT void JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1GetCodepointBitmapBox__JIFF_3I_3I_3I_3I(
+    JNIEnv *env, jclass, jlong font, jint codepoint, jfloat scale_x, jfloat scale_y, jintArray ix0, jintArray iy0,
+    jintArray ix1, jintArray iy1)
+{
+    Pinned<jint> p0(env, nullable(ix0)), p1(p0, nullable(iy0)), p2(p1, nullable(ix1)), p3(p2, nullable(iy1));
+    if (p3)
+        stbtt_GetCodepointBitmapBox(Address(font), codepoint, scale_x, scale_y, p0, p1, p2, p3);
+}
+
+JNIEXPORT void JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1GetCodepointBitmapBoxSubpixel__JIFFFFJJJJ(
+    JNIEnv *, jclass, jlong font, jint codepoint, jfloat scale_x, jfloat scale_y, jfloat shift_x, jfloat shift_y,
+    jlong ix0, jlong iy0, jlong ix1, jlong iy1)
+{
+    stbtt_GetCodepointBitmapBoxSubpixel(Address(font), codepoint, scale_x, scale_y, shift_x, shift_y, Address(ix0),
+                                        Address(iy0), Address(ix1), Address(iy1));
+}
+
+JNIEXPORT void JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1GetCodepointBitmapBoxSubpixel__JIFFFF_3I_3I_3I_3I(
+    JNIEnv *env, jclass, jlong font, jint codepoint, jfloat scale_x, jfloat scale_y, jfloat shift_x, jfloat shift_y,
+    jintArray ix0, jintArray iy0, jintArray ix1, jintArray iy1)
+{
+    Pinned<jint> p0(env, nullable(ix0)), p1(p0, nullable(iy0)), p2(p1, nullable(ix1)), p3(p2, nullable(iy1));
+    if (p3)
+        stbtt_GetCodepointBitmapBoxSubpixel(Address(font), codepoint, scale_x, scale_y, shift_x, shift_y, p0, p1, p2,
+                                            p3);
+}
+
+JNIEXPORT void JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1GetGlyphBitmapBox__JIFFJJJJ(JNIEnv *, jclass, jlong font,
+                                                                                           jint glyph, jfloat scale_x,
+                                                                                           jfloat scale_y, jlong ix0,
+                                                                                           jlong iy0, jlong ix1,
+                                                                                           jlong iy1)
+{
+    stbtt_GetGlyphBitmapBox(Address(font), glyph, scale_x, scale_y, Address(ix0), Address(iy0), Address(ix1),
+                            Address(iy1));
+}
+
+JNIEXPORT void JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1GetGlyphBitmapBox__JIFF_3I_3I_3I_3I(
+    JNIEnv *env, jclass, jlong font, jint glyph, jfloat scale_x, jfloat scale_y, jintArray ix0, jintArray iy0,
+    jintArray ix1, jintArray iy1)
+{
+    Pinned<jint> p0(env, nullable(ix0)), p1(p0, nullable(iy0)), p2(p1, nullable(ix1)), p3(p2, nullable(iy1));
+    if (p3)
+        stbtt_GetGlyphBitmapBox(Address(font), glyph, scale_x, scale_y, p0, p1, p2, p3);
+}
+
+JNIEXPORT void JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1GetGlyphBitmapBoxSubpixel__JIFFFFJJJJ(
+    JNIEnv *, jclass, jlong font, jint glyph, jfloat scale_x, jfloat scale_y, jfloat shift_x, jfloat shift_y, jlong ix0,
+    jlong iy0, jlong ix1, jlong iy1)
+{
+    stbtt_GetGlyphBitmapBoxSubpixel(Address(font), glyph, scale_x, scale_y, shift_x, shift_y, Address(ix0),
+                                    Address(iy0), Address(ix1), Address(iy1));
+}
+
+JNIEXPORT void JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1GetGlyphBitmapBoxSubpixel__JIFFFF_3I_3I_3I_3I(
+    JNIEnv *env, jclass, jlong font, jint glyph, jfloat scale_x, jfloat scale_y, jfloat shift_x, jfloat shift_y,
+    jintArray ix0, jintArray iy0, jintArray ix1, jintArray iy1)
+{
+    Pinned<jint> p0(env, nullable(ix0)), p1(p0, nullable(iy0)), p2(p1, nullable(ix1)), p3(p2, nullable(iy1));
+    if (p3)
+        stbtt_GetGlyphBitmapBoxSubpixel(Address(font), glyph, scale_x, scale_y, shift_x, shift_y, p0, p1, p2, p3);
+}
+
+// ---- Glyph bitmaps ----------------------------------------------------------
+
+JNIEXPORT jlong JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1GetCodepointBitmap__JFFIJJJJ(
+    JNIEnv *, jclass, jlong info, jfloat scale_x, jfloat scale_y, jint codepoint, jlong width, jlong height, jlong xoff,
+    jlong yoff)
+{
+    return to_long(stbtt_GetCodepointBitmap(Address(info), scale_x, scale_y, codepoint, Address(width), Address(height),
+                                            Address(xoff), Address(yoff)));
+}
+
+JNIEXPORT jlong JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1GetCodepointBitmap__JFFI_3I_3I_3I_3I(
+    JNIEnv *env, jclass, jlong info, jfloat scale_x, jfloat scale_y, jint codepoint, jintArray width, jintArray height,
+    jintArray xoff, jintArray yoff)
+{
+    Pinned<jint> pw(env, width), ph(pw, height), px(ph, nullable(xoff)), py(px, nullable(yoff));
+    return py ? to_long(stbtt_GetCodepointBitmap(Address(info), scale_x, scale_y, codepoint, pw, ph, px, py)) : 0;
+}
+
+JNIEXPORT jlong JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1GetCodepointBitmapSubpixel__JFFFFIJJJJ(
+    JNIEnv *, jclass, jlong info, jfloat scale_x, jfloat scale_y, jfloat shift_x, jfloat shift_y, jint codepoint,
+    jlong width, jlong height, jlong xoff, jlong yoff)
+{
+    return to_long(stbtt_GetCodepointBitmapSubpixel(Address(info), scale_x, scale_y, shift_x, shift_y, codepoint,
+                                                    Address(width), Address(height), Address(xoff), Address(yoff)));
+}
+
+JNIEXPORT jlong JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1GetCodepointBitmapSubpixel__JFFFFI_3I_3I_3I_3I(
+    JNIEnv *env, jclass, jlong info, jfloat scale_x, jfloat scale_y, jfloat shift_x, jfloat shift_y, jint codepoint,
+    jintArray width, jintArray height, jintArray xoff, jintArray yoff)
+{
+    Pinned<jint> pw(env, width), ph(pw, height), px(ph, nullable(xoff)), py(px, nullable(yoff));
+    return py ? to_long(stbtt_GetCodepointBitmapSubpixel(Address(info), scale_x, scale_y, shift_x, shift_y, codepoint,
+                                                         pw, ph, px, py))
+              : 0;
+}
+
+JNIEXPORT jlong JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1GetGlyphBitmap__JFFIJJJJ(JNIEnv *, jclass, jlong info,
+                                                                                         jfloat scale_x, jfloat scale_y,
+                                                                                         jint glyph, jlong width,
+                                                                                         jlong height, jlong xoff,
+                                                                                         jlong yoff)
+{
+    return to_long(stbtt_GetGlyphBitmap(Address(info), scale_x, scale_y, glyph, Address(width), Address(height),
+                                        Address(xoff), Address(yoff)));
+}
+
+JNIEXPORT jlong JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1GetGlyphBitmap__JFFI_3I_3I_3I_3I(
+    JNIEnv *env, jclass, jlong info, jfloat scale_x, jfloat scale_y, jint glyph, jintArray width, jintArray height,
+    jintArray xoff, jintArray yoff)
+{
+    Pinned<jint> pw(env, width), ph(pw, height), px(ph, nullable(xoff)), py(px, nullable(yoff));
+    return py ? to_long(stbtt_GetGlyphBitmap(Address(info), scale_x, scale_y, glyph, pw, ph, px, py)) : 0;
+}
+
+JNIEXPORT jlong JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1GetGlyphBitmapSubpixel__JFFFFIJJJJ(
+    JNIEnv *, jclass, jlong info, jfloat scale_x, jfloat scale_y, jfloat shift_x, jfloat shift_y, jint glyph,
+    jlong width, jlong height, jlong xoff, jlong yoff)
+{
+    return to_long(stbtt_GetGlyphBitmapSubpixel(Address(info), scale_x, scale_y, shift_x, shift_y, glyph,
+                                                Address(width), Address(height), Address(xoff), Address(yoff)));
+}
+
+JNIEXPORT jlong JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1GetGlyphBitmapSubpixel__JFFFFI_3I_3I_3I_3I(
+    JNIEnv *env, jclass, jlong info, jfloat scale_x, jfloat scale_y, jfloat shift_x, jfloat shift_y, jint glyph,
+    jintArray width, jintArray height, jintArray xoff, jintArray yoff)
+{
+    Pinned<jint> pw(env, width), ph(pw, height), px(ph, nullable(xoff)), py(px, nullable(yoff));
+    return py ? to_long(stbtt_GetGlyphBitmapSubpixel(Address(info), scale_x, scale_y, shift_x, shift_y, glyph, pw, ph,
+                                                     px, py))
+              : 0;
+}
+
+JNIEXPORT void JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1MakeCodepointBitmap(JNIEnv *, jclass, jlong info,
+                                                                                   jlong output, jint out_w, jint out_h,
+                                                                                   jint out_stride, jfloat scale_x,
+                                                                                   jfloat scale_y, jint codepoint)
+{
+    stbtt_MakeCodepointBitmap(Address(info), Address(output), out_w, out_h, out_stride, scale_x, scale_y, codepoint);
+}
+
+JNIEXPORT void JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1MakeCodepointBitmapSubpixel(
+    JNIEnv *, jclass, jlong info, jlong output, jint out_w, jint out_h, jint out_stride, jfloat scale_x, jfloat scale_y,
+    jfloat shift_x, jfloat shift_y, jint codepoint)
+{
+    stbtt_MakeCodepointBitmapSubpixel(Address(info), Address(output), out_w, out_h, out_stride, scale_x, scale_y,
+                                      shift_x, shift_y, codepoint);
+}
+
+JNIEXPORT void JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1MakeCodepointBitmapSubpixelPrefilter__JJIIIFFFFIIJJI(
+    JNIEnv *, jclass, jlong info, jlong output, jint out_w, jint out_h, jint out_stride, jfloat scale_x, jfloat scale_y,
+    jfloat shift_x, jfloat shift_y, jint oversample_x, jint oversample_y, jlong sub_x, jlong sub_y, jint codepoint)
+{
+    stbtt_MakeCodepointBitmapSubpixelPrefilter(Address(info), Address(output), out_w, out_h, out_stride, scale_x,
+                                               scale_y, shift_x, shift_y, oversampling(oversample_x),
+                                               oversampling(oversample_y), Address(sub_x), Address(sub_y), codepoint);
+}
+
+JNIEXPORT void JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1MakeCodepointBitmapSubpixelPrefilter__JJIIIFFFFII_3F_3FI(
+    JNIEnv *env, jclass, jlong info, jlong output, jint out_w, jint out_h, jint out_stride, jfloat scale_x,
+    jfloat scale_y, jfloat shift_x, jfloat shift_y, jint oversample_x, jint oversample_y, jfloatArray sub_x,
+    jfloatArray sub_y, jint codepoint)
+{
+    Pinned<jfloat> px(env, sub_x), py(px, sub_y);
+    if (py)
+        stbtt_MakeCodepointBitmapSubpixelPrefilter(Address(info), Address(output), out_w, out_h, out_stride, scale_x,
+                                                   scale_y, shift_x, shift_y, oversampling(oversample_x),
+                                                   oversampling(oversample_y), px, py, codepoint);
+}
+
+JNIEXPORT void JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1MakeGlyphBitmap(JNIEnv *, jclass, jlong info,
+                                                                               jlong output, jint out_w, jint out_h,
+                                                                               jint out_stride, jfloat scale_x,
+                                                                               jfloat scale_y, jint glyph)
+{
+    stbtt_MakeGlyphBitmap(Address(info), Address(output), out_w, out_h, out_stride, scale_x, scale_y, glyph);
+}
+
+JNIEXPORT void JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1MakeGlyphBitmapSubpixel(
+    JNIEnv *, jclass, jlong info, jlong output, jint out_w, jint out_h, jint out_stride, jfloat scale_x, jfloat scale_y,
+    jfloat shift_x, jfloat shift_y, jint glyph)
+{
+    stbtt_MakeGlyphBitmapSubpixel(Address(info), Address(output), out_w, out_h, out_stride, scale_x, scale_y, shift_x,
+                                  shift_y, glyph);
+}
+
+JNIEXPORT void JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1MakeGlyphBitmapSubpixelPrefilter__JJIIIFFFFIIJJI(
+    JNIEnv *, jclass, jlong info, jlong output, jint out_w, jint out_h, jint out_stride, jfloat scale_x, jfloat scale_y,
+    jfloat shift_x, jfloat shift_y, jint oversample_x, jint oversample_y, jlong sub_x, jlong sub_y, jint glyph)
+{
+    stbtt_MakeGlyphBitmapSubpixelPrefilter(Address(info), Address(output), out_w, out_h, out_stride, scale_x, scale_y,
+                                           shift_x, shift_y, oversampling(oversample_x), oversampling(oversample_y),
+                                           Address(sub_x), Address(sub_y), glyph);
+}
+
+JNIEXPORT void JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1MakeGlyphBitmapSubpixelPrefilter__JJIIIFFFFII_3F_3FI(
+    JNIEnv *env, jclass, jlong info, jlong output, jint out_w, jint out_h, jint out_stride, jfloat scale_x,
+    jfloat scale_y, jfloat shift_x, jfloat shift_y, jint oversample_x, jint oversample_y, jfloatArray sub_x,
+    jfloatArray sub_y, jint glyph)
+{
+    Pinned<jfloat> px(env, sub_x), py(px, sub_y);
+    if (py)
+        stbtt_MakeGlyphBitmapSubpixelPrefilter(Address(info), Address(output), out_w, out_h, out_stride, scale_x,
+                                               scale_y, shift_x, shift_y, oversampling(oversample_x),
+                                               oversampling(oversample_y), px, py, glyph);
+}
+
+JNIEXPORT void JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1Rasterize(JNIEnv *, jclass, jlong result,
+                                                                         jfloat flatness_in_pixels, jlong vertices,
+                                                                         jint num_verts, jfloat scale_x, jfloat scale_y,
+                                                                         jfloat shift_x, jfloat shift_y, jint x_off,
+                                                                         jint y_off, jint invert, jlong userdata)
+{
+    stbtt_Rasterize(Address(result), flatness_in_pixels, Address(vertices), num_verts, scale_x, scale_y, shift_x,
+                    shift_y, x_off, y_off, invert, Address(userdata));
+}
+
+JNIEXPORT void JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1FreeBitmap(JNIEnv *, jclass, jlong bitmap,
+                                                                          jlong userdata)
+{
+    stbtt_FreeBitmap(Address(bitmap), Address(userdata));
+}
+
+// ---- Signed distance fields -------------------------------------------------
+
+JNIEXPORT jlong JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1GetGlyphSDF__JFIIBFJJJJ(
+    JNIEnv *, jclass, jlong info, jfloat scale, jint glyph, jint padding, jbyte onedge_value, jfloat pixel_dist_scale,
+    jlong width, jlong height, jlong xoff, jlong yoff)
+{
+    return to_long(stbtt_GetGlyphSDF(Address(info), scale, glyph, padding, unsigned_byte(onedge_value),
+                                     pixel_dist_scale, Address(width), Address(height), Address(xoff), Address(yoff)));
+}
+
+JNIEXPORT jlong JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1GetGlyphSDF__JFIIBF_3I_3I_3I_3I(
+    JNIEnv *env, jclass, jlong info, jfloat scale, jint glyph, jint padding, jbyte onedge_value,
+    jfloat pixel_dist_scale, jintArray width, jintArray height, jintArray xoff, jintArray yoff)
+{
+    Pinned<jint> pw(env, width), ph(pw, height), px(ph, xoff), py(px, yoff);
+    return py ? to_long(stbtt_GetGlyphSDF(Address(info), scale, glyph, padding, unsigned_byte(onedge_value),
+                                          pixel_dist_scale, pw, ph, px, py))
+              : 0;
+}
+
+JNIEXPORT jlong JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1GetCodepointSDF__JFIIBFJJJJ(
+    JNIEnv *, jclass, jlong info, jfloat scale, jint codepoint, jint padding, jbyte onedge_value,
+    jfloat pixel_dist_scale, jlong width, jlong height, jlong xoff, jlong yoff)
+{
+    return to_long(stbtt_GetCodepointSDF(Address(info), scale, codepoint, padding, unsigned_byte(onedge_value),
+                                         pixel_dist_scale, Address(width), Address(height), Address(xoff),
+                                         Address(yoff)));
+}
+
+JNIEXPORT jlong JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1GetCodepointSDF__JFIIBF_3I_3I_3I_3I(
+    JNIEnv *env, jclass, jlong info, jfloat scale, jint codepoint, jint padding, jbyte onedge_value,
+    jfloat pixel_dist_scale, jintArray width, jintArray height, jintArray xoff, jintArray yoff)
+{
+    Pinned<jint> pw(env, width), ph(pw, height), px(ph, xoff), py(px, yoff);
+    return py ? to_long(stbtt_GetCodepointSDF(Address(info), scale, codepoint, padding, unsigned_byte(onedge_value),
+                                              pixel_dist_scale, pw, ph, px, py))
+              : 0;
+}
+
+JNIEXPORT void JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1FreeSDF(JNIEnv *, jclass, jlong bitmap, jlong userdata)
+{
+    stbtt_FreeSDF(Address(bitmap), Address(userdata));
 }
 
 // ---- Atlases ----------------------------------------------------------------

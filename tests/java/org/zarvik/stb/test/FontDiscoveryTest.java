@@ -80,4 +80,70 @@ class FontDiscoveryTest {
             assertEquals(0, STBTruetype.nstbtt_FindGlyphIndex(font.info, 0x10FFFD), "unmapped code point");
         }
     }
+
+    /** The table-directory offsets of a TrueType collection, read from its header. */
+    static int[] collectionOffsets(byte[] ttc) {
+        java.nio.ByteBuffer header = java.nio.ByteBuffer.wrap(ttc);
+        assertEquals(0x74746366, header.getInt(0), "ttcf tag");
+        int[] offsets = new int[header.getInt(8)];
+        for (int i = 0; i < offsets.length; i++) {
+            offsets[i] = header.getInt(12 + 4 * i);
+        }
+        return offsets;
+    }
+
+    @Test
+    void aCollectionListsEachFontAtTheOffsetOfItsHeader() {
+        byte[] ttc = Fonts.read(Fonts.fixture("collection.ttc"));
+        int[] expected = collectionOffsets(ttc);
+        assertEquals(3, expected.length);
+        String[] families = {"Zarvik Alpha", "Zarvik Alpha", "Zarvik Beta"};
+        try (NativeBytes data = new NativeBytes(ttc)) {
+            assertEquals(3, STBTruetype.nstbtt_GetNumberOfFonts(data.address));
+            for (int i = 0; i < 3; i++) {
+                int offset = STBTruetype.nstbtt_GetFontOffsetForIndex(data.address, i);
+                assertEquals(expected[i], offset, "offset of font " + i);
+                try (Fonts.Loaded font = new Fonts.Loaded(ttc, offset)) {
+                    assertEquals(families[i], FontMetricsTest.nameString(font, 3, 1, 0x409, 1), "family of font " + i);
+                }
+            }
+            assertEquals(-1, STBTruetype.nstbtt_GetFontOffsetForIndex(data.address, 3));
+            // stb checks no lower bound: index -1 reads the header word before the offsets, the count.
+            assertEquals(3, STBTruetype.nstbtt_GetFontOffsetForIndex(data.address, -1));
+        }
+    }
+
+    @Test
+    void findMatchingFontComparesFamilyAndStyleNamesOrFamilyAndMacStyle() {
+        byte[] ttc = Fonts.read(Fonts.fixture("collection.ttc"));
+        int[] at = collectionOffsets(ttc);
+        Object[][] cases = {
+            // name, flags, index of the expected font or -1
+            {"Zarvik Alpha Regular", 0, 0},
+            {"Zarvik Alpha Bold", 0, 1},
+            {"Zarvik Beta Italic", 0, 2},
+            {"Zarvik Alpha", 0, -1}, // without flags the style name must follow the family
+            {"Zarvik Alpha Italic", 0, -1},
+            {"zarvik-test:Zarvik Alpha:Bold", 0, 1}, // the unique identifier, name ID 3
+            {"Zarvik Alpha", 1, 1}, // bold
+            {"Zarvik Alpha", 2, -1}, // no italic Alpha
+            {"Zarvik Beta", 2, 2},
+            {"Zarvik Beta", 3, -1}, // not bold italic
+            {"Zarvik Alpha", 8, 0}, // no style bit set
+            {"Zarvik Alpha Bold", 1, -1}, // with flags only the family is compared
+            {"Zarvik Gamma", 0, -1},
+        };
+        try (NativeBytes data = new NativeBytes(ttc)) {
+            for (Object[] c : cases) {
+                long name = NativeMemory.utf8((String) c[0]);
+                try {
+                    int expected = (Integer) c[2] < 0 ? -1 : at[(Integer) c[2]];
+                    assertEquals(expected, STBTruetype.nstbtt_FindMatchingFont(data.address, name, (Integer) c[1]),
+                            c[0] + " with flags " + c[1]);
+                } finally {
+                    NativeMemory.free(name);
+                }
+            }
+        }
+    }
 }
