@@ -83,12 +83,12 @@ class BakeAndQuadTest {
             assertArrayEquals(untouched, NativeMemory.getBytes(chardata.address + (long) BAKEDCHAR_SIZEOF * fitted,
                     untouched.length));
             // The next character would not have fit below the rows used.
-            CharBox next = bakeAlone(24f, 'A' + fitted, new byte[1][]);
+            Alone next = renderAlone(24f, 'A' + fitted);
             int bottom = 1;
             for (CharBox b : boxes) {
                 bottom = Math.max(bottom, b.y1() + 1);
             }
-            assertTrue(bottom + next.height() + 1 >= ph, "the next character would have fit");
+            assertTrue(bottom + next.height + 1 >= ph, "the next character would have fit");
         }
     }
 
@@ -118,21 +118,26 @@ class BakeAndQuadTest {
         }
     }
 
-    /** The character baked on its own into a small bitmap; its box's pixels go to {@code pixels[0]}. */
-    CharBox bakeAlone(float height, int codepoint, byte[][] pixels) {
-        try (TestSupport.NativeBytes bitmap = new TestSupport.NativeBytes(new byte[100 * 100]);
-                TestSupport.NativeBytes chardata = new TestSupport.NativeBytes(new byte[BAKEDCHAR_SIZEOF])) {
-            assertTrue(nstbtt_BakeFontBitmap(sans.data, 0, height, bitmap.address, 100, 100, codepoint, 1,
-                    chardata.address) > 0);
-            CharBox box = CharBox.baked(chardata.address, 0);
-            pixels[0] = box.pixels(bitmap.address, 100);
-            return box;
+    /** A character rendered on its own at the pixel height: its box size, offsets and pixels. */
+    record Alone(int width, int height, float xoff, float yoff, byte[] pixels) {}
+
+    Alone renderAlone(float pixelHeight, int codepoint) {
+        float scale = nstbtt_ScaleForPixelHeight(sans.info, pixelHeight);
+        int[] x0 = new int[1], y0 = new int[1], x1 = new int[1], y1 = new int[1];
+        nstbtt_GetCodepointBitmapBox(sans.info, codepoint, scale, scale, x0, y0, x1, y1);
+        int width = x1[0] - x0[0], height = y1[0] - y0[0];
+        long out = NativeMemory.calloc(Math.max(1, width * height));
+        try {
+            nstbtt_MakeCodepointBitmap(sans.info, out, width, height, width, scale, scale, codepoint);
+            return new Alone(width, height, x0[0], y0[0], NativeMemory.getBytes(out, width * height));
+        } finally {
+            NativeMemory.free(out);
         }
     }
 
     /**
      * Boxes inside the bitmap, with a free pixel to the right and below each, nothing drawn outside
-     * them, and each box's pixels and offsets the same as the character's baked alone.
+     * them, and each box's pixels and offsets the same as the character rendered alone.
      */
     void checkBaked(long bitmap, int pw, int ph, float height, int first, List<CharBox> boxes) {
         boolean[] covered = new boolean[pw * ph];
@@ -149,14 +154,12 @@ class BakeAndQuadTest {
                     covered[y * pw + x] = true;
                 }
             }
-            byte[][] alonePixels = new byte[1][];
-            CharBox alone = bakeAlone(height, first + i, alonePixels);
-            assertEquals(alone.width(), b.width());
-            assertEquals(alone.height(), b.height());
-            assertEquals(alone.xoff(), b.xoff());
-            assertEquals(alone.yoff(), b.yoff());
-            assertEquals(alone.xadvance(), b.xadvance());
-            assertArrayEquals(alonePixels[0], b.pixels(bitmap, pw), "pixels of character " + i);
+            Alone alone = renderAlone(height, first + i);
+            assertEquals(alone.width, b.width(), "character " + i);
+            assertEquals(alone.height, b.height(), "character " + i);
+            assertEquals(alone.xoff, b.xoff(), "character " + i);
+            assertEquals(alone.yoff, b.yoff(), "character " + i);
+            assertArrayEquals(alone.pixels, b.pixels(bitmap, pw), "pixels of character " + i);
         }
         byte[] all = NativeMemory.getBytes(bitmap, pw * ph);
         for (int p = 0; p < pw * ph; p++) {

@@ -21,7 +21,7 @@ import org.zarvik.stb.test.PackSupport.Rects;
 
 /**
  * Packing characters of one or two fonts into an atlas, in one call or in the three steps, and
- * checking the atlas against each character packed on its own.
+ * checking the atlas against each character rendered on its own by the glyph bitmap natives.
  */
 class FontPackTest {
     static final int MISSING = 0x10fff0; // a plane-16 private-use code point DejaVu has no glyph for
@@ -53,20 +53,27 @@ class FontPackTest {
         }
     }
 
-    /** What packing one code point alone yields: its record and the pixels of its box. */
-    record Alone(CharBox box, byte[] pixels) {}
+    /** A character rendered on its own: its box size, offsets from the pen and pixels. */
+    record Alone(int width, int height, float xoff, float yoff, byte[] pixels) {}
 
-    static Alone packAlone(Fonts.Loaded font, float size, int codepoint, int h, int v, int padding) {
-        try (Atlas atlas = new Atlas(200, 200, 0, padding)) {
-            long chardata = NativeMemory.calloc(PACKEDCHAR_SIZEOF);
-            try {
-                nstbtt_PackSetOversampling(atlas.spc, h, v);
-                assertEquals(1, nstbtt_PackFontRange(atlas.spc, font.data, 0, size, codepoint, 1, chardata));
-                CharBox box = CharBox.packed(chardata, 0);
-                return new Alone(box, box.pixels(atlas.pixels, atlas.rowBytes()));
-            } finally {
-                NativeMemory.free(chardata);
-            }
+    /**
+     * The character rendered by the glyph natives the way the packer renders it: its bitmap box at
+     * the oversampled scale, widened by the oversampling less 1, drawn and prefiltered.
+     */
+    static Alone renderAlone(Fonts.Loaded font, float size, int codepoint, int h, int v) {
+        float scale = scaleFor(font, size);
+        int[] x0 = new int[1], y0 = new int[1], x1 = new int[1], y1 = new int[1];
+        nstbtt_GetCodepointBitmapBox(font.info, codepoint, scale * h, scale * v, x0, y0, x1, y1);
+        int width = x1[0] - x0[0] + h - 1, height = y1[0] - y0[0] + v - 1;
+        long out = NativeMemory.calloc(Math.max(1, width * height));
+        try {
+            float[] subX = new float[1], subY = new float[1];
+            nstbtt_MakeCodepointBitmapSubpixelPrefilter(font.info, out, width, height, width, scale * h, scale * v, 0,
+                    0, h, v, subX, subY, codepoint);
+            return new Alone(width, height, x0[0] / (float) h + subX[0], y0[0] / (float) v + subY[0],
+                    NativeMemory.getBytes(out, width * height));
+        } finally {
+            NativeMemory.free(out);
         }
     }
 
@@ -95,7 +102,7 @@ class FontPackTest {
     /**
      * Checks packed characters against the atlas: boxes inside it and apart from one another, no
      * ink outside them, metrics from the font's advance widths, corner offsets that span the box
-     * at the oversampling, and the pixels of each box equal to the character packed alone.
+     * at the oversampling, and the pixels of each box equal to the character rendered alone.
      */
     static void checkAtlas(Atlas atlas, List<Packed> chars) {
         boolean[] covered = new boolean[atlas.pw * atlas.ph];
@@ -111,11 +118,11 @@ class FontPackTest {
             assertEquals(scaleFor(c.font, c.size) * advance[0], b.xadvance(), 1e-4, what + " advance");
             assertEquals(b.width() / (float) c.h, b.xoff2() - b.xoff(), 1e-4, what + " width");
             assertEquals(b.height() / (float) c.v, b.yoff2() - b.yoff(), 1e-4, what + " height");
-            Alone alone = packAlone(c.font, c.size, c.codepoint, c.h, c.v, atlas.padding);
-            assertEquals(alone.box.width(), b.width(), what);
-            assertEquals(alone.box.height(), b.height(), what);
-            assertEquals(alone.box.xoff(), b.xoff(), 1e-6, what);
-            assertEquals(alone.box.yoff(), b.yoff(), 1e-6, what);
+            Alone alone = renderAlone(c.font, c.size, c.codepoint, c.h, c.v);
+            assertEquals(alone.width, b.width(), what);
+            assertEquals(alone.height, b.height(), what);
+            assertEquals(alone.xoff, b.xoff(), 1e-5, what);
+            assertEquals(alone.yoff, b.yoff(), 1e-5, what);
             assertArrayEquals(alone.pixels, b.pixels(atlas.pixels, atlas.rowBytes()), what + " pixels");
             if (distinct.contains(b)) {
                 continue; // a copy of another character's record (the missing glyph)
