@@ -343,6 +343,39 @@ class FontPackTest {
         }
     }
 
+    /**
+     * Without padding or oversampling a glyph with no ink (the space) gathers a 0 × 0 rectangle, and
+     * stb renders it like a lacking code point: the result is 0 when no glyph 0 was rendered before
+     * it, and after one the space receives a copy of that glyph's record.
+     */
+    @Test
+    void inklessGlyphsWithoutPaddingAreTakenForMissingOnes() {
+        int[] listed = {' ', MISSING, ' '};
+        try (Atlas atlas = new Atlas(64, 64, 0, 0)) {
+            long chardata = NativeMemory.calloc((long) PACKEDCHAR_SIZEOF * listed.length);
+            long codepoints = NativeMemory.calloc(4L * listed.length);
+            long range = NativeMemory.calloc(PACK_RANGE_SIZEOF);
+            try {
+                for (int i = 0; i < listed.length; i++) {
+                    NativeMemory.putInt(codepoints + 4L * i, listed[i]);
+                }
+                PackSupport.putRange(range, 20f, 0, codepoints, 1, chardata);
+                assertEquals(0, nstbtt_PackFontRanges(atlas.spc, sans.data, 0, range, 1), "the space alone");
+                assertTrue(CharBox.packed(chardata, 0).empty());
+                PackSupport.putRange(range, 20f, 0, codepoints, listed.length, chardata);
+                assertEquals(0, nstbtt_PackFontRanges(atlas.spc, sans.data, 0, range, 1), "space before glyph 0");
+                CharBox notdef = CharBox.packed(chardata, 1);
+                assertFalse(notdef.empty());
+                assertTrue(CharBox.packed(chardata, 0).empty());
+                assertEquals(notdef, CharBox.packed(chardata, 2), "the space after glyph 0 is a copy of it");
+            } finally {
+                NativeMemory.free(range);
+                NativeMemory.free(codepoints);
+                NativeMemory.free(chardata);
+            }
+        }
+    }
+
     @Test
     void aFullAtlasReportsZeroAndKeepsTheBoxesOfWhatDidNotFit() {
         try (Atlas atlas = new Atlas(40, 40, 0, 1)) {

@@ -205,6 +205,9 @@ class RectPackTest {
     void heuristicSetterIgnoresAContextNeverInitialised() {
         nstbrp_setup_heuristic(context, STBRP_HEURISTIC_Skyline_BF_sortHeight);
         assertArrayEquals(new byte[CONTEXT_SIZEOF], NativeMemory.getBytes(context, CONTEXT_SIZEOF));
+        // Without nodes there is no width per node to round to, and nothing is divided by 0.
+        nstbrp_setup_allow_out_of_mem(context, 0);
+        assertArrayEquals(new byte[CONTEXT_SIZEOF], NativeMemory.getBytes(context, CONTEXT_SIZEOF));
     }
 
     /** A node count below 1: the pool is left alone, nothing of non-zero size is placed, nothing divides by 0. */
