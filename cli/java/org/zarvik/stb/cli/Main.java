@@ -14,6 +14,8 @@ import org.zarvik.stb.host.Allocators;
 public final class Main {
     private static final List<Command> COMMANDS = List.of(
             new InfoCommand(),
+            new GlyphCommand(),
+            new TextCommand(),
             new AtlasCommand());
 
     private Main() {}
