@@ -5,11 +5,11 @@ import static org.zarvik.stb.host.PackRecords.*;
 import java.awt.image.BufferedImage;
 import java.io.IOException;
 import java.nio.file.Files;
+import java.nio.file.NoSuchFileException;
 import java.nio.file.Path;
 import java.nio.file.Paths;
 import javax.imageio.ImageIO;
 import org.zarvik.stb.NativeMemory;
-import org.zarvik.stb.STBTTFontinfo;
 import org.zarvik.stb.STBTruetype;
 
 /**
@@ -51,37 +51,30 @@ final class AtlasCommand implements Command {
             System.err.println("atlas: SIZE must be a pixel height above 0 and at most 500, not " + args[1]);
             return 2;
         }
-        byte[] font;
-        try {
-            font = Files.readAllBytes(Paths.get(args[0]));
+        Path file = Paths.get(args[0]);
+        try (FontFile font = FontFile.open(file)) {
+            return write(font, file.getFileName().toString(), size, Paths.get(args[2])) ? 0 : 1;
         } catch (IOException e) {
-            System.err.println("atlas: cannot read " + args[0] + ": " + e.getMessage());
+            String why = e instanceof NoSuchFileException ? "no such file" : String.valueOf(e.getMessage());
+            System.err.println("atlas: " + (why.startsWith(args[0]) ? why : args[0] + ": " + why));
             return 1;
         }
-        return write(font, args[0], size, Paths.get(args[2])) ? 0 : 1;
     }
 
     /** An atlas bitmap, its size, and the packed-character records of every range, in range order. */
     record Atlas(int width, int height, byte[] pixels, long chardata) {}
 
     /** Packs and writes; reports what it did on standard output, or why not on standard error. */
-    static boolean write(byte[] font, String name, float size, Path out) throws IOException {
-        long data = NativeMemory.copyOf(font);
-        long info = NativeMemory.calloc(STBTTFontinfo.SIZEOF);
+    static boolean write(FontFile font, String name, float size, Path out) throws IOException {
         int chars = RANGES[0][1] + RANGES[1][1];
         long chardata = NativeMemory.calloc((long) PACKEDCHAR_SIZEOF * chars);
         try {
-            int offset = STBTruetype.nstbtt_GetFontOffsetForIndex(data, 0);
-            if (offset < 0 || STBTruetype.nstbtt_InitFont(info, data, offset) == 0) {
-                System.err.println("atlas: " + name + " is not a font stb_truetype can read");
-                return false;
-            }
-            Atlas atlas = pack(data, size, chardata);
+            Atlas atlas = pack(font.data, size, chardata);
             if (atlas == null) {
                 System.err.println("atlas: the characters do not fit into an atlas of 4096 × 4096");
                 return false;
             }
-            BufferedImage image = render(atlas, info, size);
+            BufferedImage image = render(atlas, font.info, size);
             Path parent = out.toAbsolutePath().getParent();
             if (parent != null) {
                 Files.createDirectories(parent);
@@ -92,8 +85,6 @@ final class AtlasCommand implements Command {
             return true;
         } finally {
             NativeMemory.free(chardata);
-            NativeMemory.free(info);
-            NativeMemory.free(data);
         }
     }
 
@@ -250,18 +241,17 @@ final class AtlasCommand implements Command {
         return atlas.pixels[y * atlas.width + x] & 0xff;
     }
 
-    static final Path DEJAVU_SANS = Paths.get("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-
     @Override
     public void demo(Path out) throws IOException {
-        if (!Files.isReadable(DEJAVU_SANS)) {
-            System.out.println("atlas: " + DEJAVU_SANS + " is not installed (fonts-dejavu-core); skipped");
+        if (!Files.isReadable(FontFile.DEMO_FONT)) {
+            System.out.println("atlas: " + FontFile.DEMO_FONT + " is not installed (fonts-dejavu-core); skipped");
             return;
         }
-        byte[] font = Files.readAllBytes(DEJAVU_SANS);
-        for (float size : new float[] {16f, 32f}) {
-            write(font, DEJAVU_SANS.getFileName().toString(), size,
-                    out.resolve("atlas-" + Math.round(size) + "px.png"));
+        try (FontFile font = FontFile.open(FontFile.DEMO_FONT)) {
+            for (float size : new float[] {16f, 32f}) {
+                write(font, FontFile.DEMO_FONT.getFileName().toString(), size,
+                        out.resolve("atlas-" + Math.round(size) + "px.png"));
+            }
         }
     }
 }
