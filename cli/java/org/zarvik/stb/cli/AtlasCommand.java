@@ -4,6 +4,7 @@ import static org.zarvik.stb.host.PackRecords.*;
 
 import java.awt.image.BufferedImage;
 import java.io.IOException;
+import java.io.OutputStream;
 import java.nio.file.Files;
 import java.nio.file.NoSuchFileException;
 import java.nio.file.Path;
@@ -52,12 +53,26 @@ final class AtlasCommand implements Command {
             return 2;
         }
         Path file = Paths.get(args[0]);
-        try (FontFile font = FontFile.open(file)) {
+        FontFile font = open(file);
+        if (font == null) {
+            return 1;
+        }
+        try (font) {
             return write(font, file.getFileName().toString(), size, Paths.get(args[2])) ? 0 : 1;
         } catch (IOException e) {
-            String why = e instanceof NoSuchFileException ? "no such file" : String.valueOf(e.getMessage());
-            System.err.println("atlas: " + (why.startsWith(args[0]) ? why : args[0] + ": " + why));
+            System.err.println("atlas: cannot write " + args[2] + ": " + e);
             return 1;
+        }
+    }
+
+    /** The font of a file, or null after saying on standard error why it cannot be used. */
+    static FontFile open(Path file) {
+        try {
+            return FontFile.open(file);
+        } catch (IOException e) {
+            String why = e instanceof NoSuchFileException ? "no such file" : String.valueOf(e.getMessage());
+            System.err.println("atlas: " + (why.startsWith(file.toString()) ? why : file + ": " + why));
+            return null;
         }
     }
 
@@ -79,7 +94,9 @@ final class AtlasCommand implements Command {
             if (parent != null) {
                 Files.createDirectories(parent);
             }
-            ImageIO.write(image, "png", out.toFile());
+            try (OutputStream stream = Files.newOutputStream(out)) {
+                ImageIO.write(image, "png", stream);
+            }
             System.out.println(out + ": " + chars + " characters of " + name + " at " + size + " px, atlas "
                     + atlas.width + " x " + atlas.height + ", sample text below it");
             return true;
