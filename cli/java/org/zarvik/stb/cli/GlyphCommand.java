@@ -84,7 +84,8 @@ final class GlyphCommand implements Command {
             int[] advance = {0}, bearing = {0};
             STBTruetype.nstbtt_GetGlyphHMetrics(font.info, glyph, advance, bearing);
             System.out.printf("U+%04X (glyph %d) at %.1f px: bitmap %d x %d at %d,%d; distance field %d x %d; "
-                    + "advance %.2f px -> %s%n", codepoint, glyph, size, bw, bh, bx, by, fw, fh, advance[0] * scale, out);
+                    + "advance %.2f px -> %s%n", codepoint, glyph, size, bw, bh, bx, by, fw, fh, advance[0] * scale,
+                    out);
             return true;
         }
     }

@@ -248,7 +248,8 @@ class FontMetricsTest {
                 }
             }
         }
-        try (Fonts.Loaded font = new Fonts.Loaded(Fonts.fixture("no-os2.ttf")); NativeBlock table = new NativeBlock(12)) {
+        try (Fonts.Loaded font = new Fonts.Loaded(Fonts.fixture("no-os2.ttf"));
+                NativeBlock table = new NativeBlock(12)) {
             assertEquals(0, STBTruetype.nstbtt_GetKerningTableLength(font.info));
             assertEquals(0, STBTruetype.nstbtt_GetKerningTable(font.info, table.address, 1));
         }

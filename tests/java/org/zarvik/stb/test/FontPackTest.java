@@ -7,6 +7,7 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.zarvik.stb.STBTruetype.*;
 import static org.zarvik.stb.host.PackRecords.*;
 
+import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
 import org.junit.jupiter.api.AfterEach;
@@ -25,6 +26,7 @@ import org.zarvik.stb.test.PackSupport.Rects;
  */
 class FontPackTest {
     static final int MISSING = 0x10fff0; // a plane-16 private-use code point DejaVu has no glyph for
+    static final Path DEJAVU_SANS_MONO = Fonts.DEJAVU_DIR.resolve("DejaVuSansMono.ttf");
 
     /** An open pack context over a bitmap whose rows are wider than the atlas. */
     static final class Atlas implements AutoCloseable {
@@ -83,7 +85,7 @@ class FontPackTest {
     void setUp() {
         Allocators.installCounting();
         sans = new Fonts.Loaded(Fonts.DEJAVU_SANS);
-        mono = new Fonts.Loaded(Fonts.DEJAVU_SANS_MONO);
+        mono = new Fonts.Loaded(DEJAVU_SANS_MONO);
     }
 
     @AfterEach

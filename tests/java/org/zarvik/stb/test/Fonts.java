@@ -17,7 +17,6 @@ final class Fonts {
 
     static final Path DEJAVU_DIR = Paths.get("/usr/share/fonts/truetype/dejavu");
     static final Path DEJAVU_SANS = DEJAVU_DIR.resolve("DejaVuSans.ttf");
-    static final Path DEJAVU_SANS_MONO = DEJAVU_DIR.resolve("DejaVuSansMono.ttf");
 
     /** A font made by tests/fixtures/make_fonts.py. */
     static Path fixture(String name) {

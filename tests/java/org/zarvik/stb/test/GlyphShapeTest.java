@@ -64,7 +64,8 @@ class GlyphShapeTest {
                 for (Vertex v : square.subList(1, 5)) {
                     assertEquals(VLINE, v.type(), file);
                 }
-                assertEquals(List.of(square.get(0).x(), square.get(0).y()), List.of(square.get(4).x(), square.get(4).y()));
+                assertEquals(List.of(square.get(0).x(), square.get(0).y()),
+                        List.of(square.get(4).x(), square.get(4).y()), "the contour closes");
                 assertEquals(Set.of(List.of(100, 0), List.of(100, 800), List.of(900, 800), List.of(900, 0)),
                         corners(square), file);
 
@@ -100,7 +101,8 @@ class GlyphShapeTest {
 
     @Test
     void anEmptyTrueTypeGlyphHasNoOutlineAndANullPointer() {
-        try (Fonts.Loaded font = new Fonts.Loaded(Fonts.fixture("kern.ttf")); NativeBlock pointer = new NativeBlock(8)) {
+        try (Fonts.Loaded font = new Fonts.Loaded(Fonts.fixture("kern.ttf"));
+                NativeBlock pointer = new NativeBlock(8)) {
             Allocators.installCounting();
             NativeMemory.putLong(pointer.address, 0x1234);
             assertEquals(0, STBTruetype.nstbtt_GetCodepointShape(font.info, ' ', pointer.address));
@@ -170,7 +172,8 @@ class GlyphShapeTest {
 
     @Test
     void aFailedAllocationGivesNoTrueTypeOutline() {
-        try (Fonts.Loaded font = new Fonts.Loaded(Fonts.fixture("kern.ttf")); NativeBlock pointer = new NativeBlock(8)) {
+        try (Fonts.Loaded font = new Fonts.Loaded(Fonts.fixture("kern.ttf"));
+                NativeBlock pointer = new NativeBlock(8)) {
             Allocators.installCounting();
             Allocators.failAllocation(1);
             NativeMemory.putLong(pointer.address, 0x1234);
