@@ -378,6 +378,30 @@ class FontPackTest {
         }
     }
 
+    /** Without memory for the rectangles: 0, the boxes already zeroed, nothing drawn. */
+    @Test
+    void noMemoryForTheRectanglesReportsZero() {
+        try (Atlas atlas = new Atlas(64, 64, 0, 1)) {
+            long chardata = NativeMemory.calloc(5L * PACKEDCHAR_SIZEOF);
+            try {
+                for (int i = 0; i < 5 * PACKEDCHAR_SIZEOF; i++) {
+                    NativeMemory.putByte(chardata + i, (byte) 0x44);
+                }
+                Allocators.failAllocation(1);
+                assertEquals(0, nstbtt_PackFontRange(atlas.spc, sans.data, 0, 16f, 'a', 5, chardata));
+                for (int i = 0; i < 5; i++) {
+                    CharBox b = CharBox.packed(chardata, i);
+                    assertTrue(b.empty(), b.toString());
+                    assertEquals(Float.intBitsToFloat(0x44444444), b.xadvance(), "only the box is zeroed");
+                }
+                assertEquals(0, PackSupport.sum(NativeMemory.getBytes(atlas.pixels, 64 * 64)));
+            } finally {
+                Allocators.failAllocation(0);
+                NativeMemory.free(chardata);
+            }
+        }
+    }
+
     @Test
     void aFullAtlasReportsZeroAndKeepsTheBoxesOfWhatDidNotFit() {
         try (Atlas atlas = new Atlas(40, 40, 0, 1)) {
