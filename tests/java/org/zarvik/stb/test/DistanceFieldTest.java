@@ -144,4 +144,29 @@ class DistanceFieldTest {
             assertEquals(0, Allocators.calls(Allocators.MALLOC), "nothing allocated");
         }
     }
+
+    @Test
+    void cffFieldsKnowOnlyStraightEdges() {
+        // stb's distance field measures lines and quadratic curves; the cubic segments of CFF
+        // outlines count neither for the distance nor for inside tests.
+        try (Fonts.Loaded ttf = new Fonts.Loaded(Fonts.fixture("kern.ttf"));
+                Fonts.Loaded cff = new Fonts.Loaded(Fonts.fixture("cff.otf"))) {
+            for (int glyph : new int[] {A, 3, 4}) { // A, V, O: straight edges only
+                Field expected = glyphField(ttf, glyph, (byte) 128, 32f);
+                Field got = glyphField(cff, glyph, (byte) 128, 32f);
+                assertEquals(expected.w(), got.w());
+                for (int i = 0; i < expected.values().length; i++) {
+                    assertEquals(expected.values()[i] & 0xFF, got.values()[i] & 0xFF, 1.0, "glyph " + glyph + " " + i);
+                }
+            }
+            Field curved = glyphField(ttf, 5, (byte) 128, 32f);
+            Field cubic = glyphField(cff, 5, (byte) 128, 32f);
+            assertEquals(curved.w(), cubic.w());
+            int middleOfRing = (curved.h() / 2) * curved.w() + PADDING + 2; // 2 pixels into the ring's left side
+            assertTrue((curved.values()[middleOfRing] & 0xFF) > 128, "inside the quadratic ring");
+            for (byte value : cubic.values()) {
+                assertEquals(0, value, "the cubic ring has no edges for the field");
+            }
+        }
+    }
 }

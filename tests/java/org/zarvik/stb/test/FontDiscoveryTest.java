@@ -146,4 +146,55 @@ class FontDiscoveryTest {
             }
         }
     }
+
+    /** Offset of the table-directory entry of a table in a plain font file. */
+    static int directoryEntry(byte[] font, String tag) {
+        java.nio.ByteBuffer b = java.nio.ByteBuffer.wrap(font);
+        for (int i = 0; i < b.getShort(4); i++) {
+            if (new String(font, 12 + 16 * i, 4, java.nio.charset.StandardCharsets.ISO_8859_1).equals(tag)) {
+                return 12 + 16 * i;
+            }
+        }
+        throw new AssertionError("no " + tag + " table");
+    }
+
+    static int init(byte[] font) {
+        try (NativeBytes data = new NativeBytes(font); NativeBlock info = new NativeBlock(STBTTFontinfo.SIZEOF)) {
+            return STBTruetype.nstbtt_InitFont(info.address, data.address, 0);
+        }
+    }
+
+    @Test
+    void initFontNeedsItsTablesAndAUnicodeCharacterMap() {
+        byte[] good = Fonts.read(Fonts.fixture("kern.ttf"));
+        assertEquals(1, init(good));
+        for (String tag : new String[] {"cmap", "head", "hhea", "hmtx", "loca", "glyf"}) {
+            byte[] missing = good.clone();
+            missing[directoryEntry(missing, tag) + 3] = '_'; // the table is no longer found by its tag
+            assertEquals(0, init(missing), "without " + tag);
+        }
+        // Only Macintosh Roman subtables left in the character map: no Unicode mapping.
+        byte[] macOnly = good.clone();
+        java.nio.ByteBuffer b = java.nio.ByteBuffer.wrap(macOnly);
+        int cmap = b.getInt(directoryEntry(macOnly, "cmap") + 8);
+        for (int i = 0; i < b.getShort(cmap + 2); i++) {
+            b.putShort(cmap + 4 + 8 * i, (short) 1);
+            b.putShort(cmap + 6 + 8 * i, (short) 0);
+        }
+        assertEquals(0, init(macOnly), "no Unicode character map");
+        assertEquals(1, init(Fonts.read(Fonts.fixture("no-os2.ttf"))), "OS/2 is not needed");
+    }
+
+    @Test
+    void openTypeFontsWithCffOutlinesAreSingleFonts() {
+        try (NativeBytes font = new NativeBytes(Fonts.read(Fonts.fixture("cff.otf")))) {
+            assertEquals(1, STBTruetype.nstbtt_GetNumberOfFonts(font.address));
+            assertEquals(0, STBTruetype.nstbtt_GetFontOffsetForIndex(font.address, 0));
+            assertEquals(-1, STBTruetype.nstbtt_GetFontOffsetForIndex(font.address, 1));
+        }
+        try (Fonts.Loaded font = new Fonts.Loaded(Fonts.fixture("cff.otf"))) {
+            assertEquals(2, STBTruetype.nstbtt_FindGlyphIndex(font.info, 'A'));
+            assertEquals(5, STBTruetype.nstbtt_FindGlyphIndex(font.info, 'o'));
+        }
+    }
 }

@@ -508,4 +508,36 @@ class GlyphBitmapTest {
                     + Allocators.calls(Allocators.ALIGNED_FREE));
         }
     }
+
+    @Test
+    void threadsMayRenderFromOneRecordAtOnce() throws Exception {
+        try (Fonts.Loaded font = new Fonts.Loaded(Fonts.DEJAVU_SANS)) {
+            String text = "Zarvik&g@W";
+            Raster[] expected = new Raster[text.length()];
+            for (int i = 0; i < text.length(); i++) {
+                expected[i] = glyph(font, 0.03f, 0.03f, STBTruetype.nstbtt_FindGlyphIndex(font.info, text.charAt(i)));
+            }
+            java.util.concurrent.ExecutorService pool = java.util.concurrent.Executors.newFixedThreadPool(4);
+            try {
+                java.util.List<java.util.concurrent.Future<Integer>> results = new java.util.ArrayList<>();
+                for (int t = 0; t < 4; t++) {
+                    results.add(pool.submit(() -> {
+                        int mismatches = 0;
+                        for (int round = 0; round < 25; round++) {
+                            for (int i = 0; i < text.length(); i++) {
+                                int glyph = STBTruetype.nstbtt_FindGlyphIndex(font.info, text.charAt(i));
+                                mismatches += expected[i].equals(glyph(font, 0.03f, 0.03f, glyph)) ? 0 : 1;
+                            }
+                        }
+                        return mismatches;
+                    }));
+                }
+                for (java.util.concurrent.Future<Integer> result : results) {
+                    assertEquals(0, result.get());
+                }
+            } finally {
+                pool.shutdown();
+            }
+        }
+    }
 }
