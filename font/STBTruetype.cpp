@@ -563,4 +563,126 @@ JNIEXPORT void JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1FreeSDF(JNIEnv *,
 
 // ---- Atlases ----------------------------------------------------------------
 
+// Baking: a run of code points rendered row by row into a bitmap of pw × ph.
+
+JNIEXPORT jint JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1BakeFontBitmap(JNIEnv *, jclass, jlong data,
+                                                                              jint offset, jfloat pixel_height,
+                                                                              jlong pixels, jint pw, jint ph,
+                                                                              jint first_char, jint num_chars,
+                                                                              jlong chardata)
+{
+    return stbtt_BakeFontBitmap(Address(data), offset, pixel_height, Address(pixels), pw, ph, first_char, num_chars,
+                                Address(chardata));
+}
+
+JNIEXPORT void JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1GetBakedQuad__JIIIJJJI(
+    JNIEnv *, jclass, jlong chardata, jint pw, jint ph, jint char_index, jlong xpos, jlong ypos, jlong q,
+    jint opengl_fillrule)
+{
+    stbtt_GetBakedQuad(Address(chardata), pw, ph, char_index, Address(xpos), Address(ypos), Address(q),
+                       opengl_fillrule);
+}
+
+JNIEXPORT void JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1GetBakedQuad__JIII_3F_3FJI(
+    JNIEnv *env, jclass, jlong chardata, jint pw, jint ph, jint char_index, jfloatArray xpos, jfloatArray ypos,
+    jlong q, jint opengl_fillrule)
+{
+    Pinned<jfloat> px(env, xpos), py(px, ypos);
+    if (py)
+        stbtt_GetBakedQuad(Address(chardata), pw, ph, char_index, px, py, Address(q), opengl_fillrule);
+}
+
+// Pack contexts: characters placed by stb_rect_pack into the caller's bitmap.
+
+// stb gives the rectangle packer a target pw - padding wide with one node per
+// column, and the packer divides by that node count: with a padding not below
+// pw there is no column to pack into, and the context is not opened.
+JNIEXPORT jint JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1PackBegin(JNIEnv *, jclass, jlong spc, jlong pixels,
+                                                                         jint pw, jint ph, jint stride_in_bytes,
+                                                                         jint padding, jlong alloc_context)
+{
+    return padding < pw ? stbtt_PackBegin(Address(spc), Address(pixels), pw, ph, stride_in_bytes, padding,
+                                          Address(alloc_context))
+                        : 0;
+}
+
+JNIEXPORT void JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1PackEnd(JNIEnv *, jclass, jlong spc)
+{
+    stbtt_PackEnd(Address(spc));
+}
+
+JNIEXPORT void JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1PackSetOversampling(JNIEnv *, jclass, jlong spc,
+                                                                                   jint h_oversample,
+                                                                                   jint v_oversample)
+{
+    stbtt_PackSetOversampling(Address(spc), static_cast<unsigned int>(h_oversample),
+                              static_cast<unsigned int>(v_oversample));
+}
+
+JNIEXPORT void JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1PackSetSkipMissingCodepoints(JNIEnv *, jclass,
+                                                                                            jlong spc, jint skip)
+{
+    stbtt_PackSetSkipMissingCodepoints(Address(spc), skip);
+}
+
+JNIEXPORT jint JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1PackFontRange(JNIEnv *, jclass, jlong spc,
+                                                                             jlong fontdata, jint font_index,
+                                                                             jfloat font_size,
+                                                                             jint first_unicode_char_in_range,
+                                                                             jint num_chars_in_range,
+                                                                             jlong chardata_for_range)
+{
+    return stbtt_PackFontRange(Address(spc), Address(fontdata), font_index, font_size, first_unicode_char_in_range,
+                               num_chars_in_range, Address(chardata_for_range));
+}
+
+JNIEXPORT jint JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1PackFontRanges(JNIEnv *, jclass, jlong spc,
+                                                                              jlong fontdata, jint font_index,
+                                                                              jlong ranges, jint num_ranges)
+{
+    return stbtt_PackFontRanges(Address(spc), Address(fontdata), font_index, Address(ranges), num_ranges);
+}
+
+JNIEXPORT jint JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1PackFontRangesGatherRects(JNIEnv *, jclass,
+                                                                                         jlong spc, jlong info,
+                                                                                         jlong ranges,
+                                                                                         jint num_ranges,
+                                                                                         jlong rects)
+{
+    return stbtt_PackFontRangesGatherRects(Address(spc), Address(info), Address(ranges), num_ranges, Address(rects));
+}
+
+JNIEXPORT void JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1PackFontRangesPackRects(JNIEnv *, jclass, jlong spc,
+                                                                                       jlong rects, jint num_rects)
+{
+    stbtt_PackFontRangesPackRects(Address(spc), Address(rects), num_rects);
+}
+
+JNIEXPORT jint JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1PackFontRangesRenderIntoRects(JNIEnv *, jclass,
+                                                                                             jlong spc, jlong info,
+                                                                                             jlong ranges,
+                                                                                             jint num_ranges,
+                                                                                             jlong rects)
+{
+    return stbtt_PackFontRangesRenderIntoRects(Address(spc), Address(info), Address(ranges), num_ranges,
+                                               Address(rects));
+}
+
+JNIEXPORT void JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1GetPackedQuad__JIIIJJJI(
+    JNIEnv *, jclass, jlong chardata, jint pw, jint ph, jint char_index, jlong xpos, jlong ypos, jlong q,
+    jint align_to_integer)
+{
+    stbtt_GetPackedQuad(Address(chardata), pw, ph, char_index, Address(xpos), Address(ypos), Address(q),
+                        align_to_integer);
+}
+
+JNIEXPORT void JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1GetPackedQuad__JIII_3F_3FJI(
+    JNIEnv *env, jclass, jlong chardata, jint pw, jint ph, jint char_index, jfloatArray xpos, jfloatArray ypos,
+    jlong q, jint align_to_integer)
+{
+    Pinned<jfloat> px(env, xpos), py(px, ypos);
+    if (py)
+        stbtt_GetPackedQuad(Address(chardata), pw, ph, char_index, px, py, Address(q), align_to_integer);
+}
+
 } // extern "C"

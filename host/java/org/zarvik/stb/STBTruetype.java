@@ -216,4 +216,81 @@ public final class STBTruetype {
     public static native void nstbtt_FreeSDF(long bitmap, long userdata);
 
     // ---- Atlases ----------------------------------------------------------------
+
+    // Records of the atlas natives, all allocated by the caller (sizes in bytes):
+    // stbtt_bakedchar (20): unsigned short x0, y0, x1, y1; float xoff, yoff, xadvance.
+    // stbtt_packedchar (28): unsigned short x0, y0, x1, y1; float xoff, yoff, xadvance, xoff2, yoff2.
+    // stbtt_aligned_quad (32): float x0, y0, s0, t0, x1, y1, s1, t1.
+    // stbtt_pack_range (40): float font_size; int first_unicode_codepoint_in_range;
+    //     int *array_of_unicode_codepoints (or 0); int num_chars; stbtt_packedchar *chardata_for_range;
+    //     unsigned char h_oversample, v_oversample (set by the gather step).
+    // stbtt_pack_context (64): opened by nstbtt_PackBegin, closed by nstbtt_PackEnd.
+    public static final int STBTT_BAKEDCHAR_SIZEOF = 20, STBTT_PACKEDCHAR_SIZEOF = 28,
+            STBTT_ALIGNED_QUAD_SIZEOF = 32, STBTT_PACK_RANGE_SIZEOF = 40, STBTT_PACK_CONTEXT_SIZEOF = 64;
+
+    /** The largest oversampling in either direction that {@link #nstbtt_PackSetOversampling} accepts. */
+    public static final int STBTT_MAX_OVERSAMPLE = 8;
+
+    /**
+     * Renders {@code num_chars} code points from {@code first_char} at {@code pixel_height} into a
+     * cleared bitmap of {@code pw} × {@code ph} bytes, filling one {@code stbtt_bakedchar} each.
+     * Returns the first row left unused when all fit, minus the number that fit when one does not
+     * (0 if none), and -1 when the font at {@code offset} cannot be read (the bitmap is then untouched).
+     */
+    public static native int nstbtt_BakeFontBitmap(long data, int offset, float pixel_height, long pixels, int pw,
+            int ph, int first_char, int num_chars, long chardata);
+
+    /** The quad of baked character {@code char_index} at the pen position; advances {@code *xpos}. */
+    public static native void nstbtt_GetBakedQuad(long chardata, int pw, int ph, int char_index, long xpos,
+            long ypos, long q, int opengl_fillrule);
+
+    /** The quad of baked character {@code char_index} at the pen position; advances {@code xpos[0]}. */
+    public static native void nstbtt_GetBakedQuad(long chardata, int pw, int ph, int char_index, float[] xpos,
+            float[] ypos, long q, int opengl_fillrule);
+
+    /**
+     * Opens the pack context {@code spc} over a bitmap of {@code pw} × {@code ph} (rows
+     * {@code stride_in_bytes} apart, 0 for {@code pw}), clearing its first {@code pw * ph} bytes when
+     * {@code pixels} is not 0. Allocates two blocks from the allocator table, released by
+     * {@link #nstbtt_PackEnd}. Returns 1, or 0 with nothing allocated and {@code spc} unwritten when the
+     * memory cannot be obtained or {@code padding} is not below {@code pw}.
+     */
+    public static native int nstbtt_PackBegin(long spc, long pixels, int pw, int ph, int stride_in_bytes,
+            int padding, long alloc_context);
+
+    /** Releases the two blocks of an open pack context (the record itself stays the caller's). */
+    public static native void nstbtt_PackEnd(long spc);
+
+    /** Oversampling for later gathering; a value above {@link #STBTT_MAX_OVERSAMPLE} as unsigned is ignored. */
+    public static native void nstbtt_PackSetOversampling(long spc, int h_oversample, int v_oversample);
+
+    /** Nonzero: code points the font lacks get no rectangle and make packing report 0. */
+    public static native void nstbtt_PackSetSkipMissingCodepoints(long spc, int skip);
+
+    /** Packs and renders one contiguous range; 1 if every character was packed and rendered, else 0. */
+    public static native int nstbtt_PackFontRange(long spc, long fontdata, int font_index, float font_size,
+            int first_unicode_char_in_range, int num_chars_in_range, long chardata_for_range);
+
+    /** Packs and renders {@code num_ranges} {@code stbtt_pack_range}s in one packing pass; 1 or 0 as above. */
+    public static native int nstbtt_PackFontRanges(long spc, long fontdata, int font_index, long ranges,
+            int num_ranges);
+
+    /** Sizes one {@code stbrp_rect} per character of the ranges; returns the number written. */
+    public static native int nstbtt_PackFontRangesGatherRects(long spc, long info, long ranges, int num_ranges,
+            long rects);
+
+    /** Places gathered rectangles with the context's rectangle packer. */
+    public static native void nstbtt_PackFontRangesPackRects(long spc, long rects, int num_rects);
+
+    /** Renders the characters into their placed rectangles; 1 if every one was rendered, else 0. */
+    public static native int nstbtt_PackFontRangesRenderIntoRects(long spc, long info, long ranges, int num_ranges,
+            long rects);
+
+    /** The quad of packed character {@code char_index} at the pen position; advances {@code *xpos}. */
+    public static native void nstbtt_GetPackedQuad(long chardata, int pw, int ph, int char_index, long xpos,
+            long ypos, long q, int align_to_integer);
+
+    /** The quad of packed character {@code char_index} at the pen position; advances {@code xpos[0]}. */
+    public static native void nstbtt_GetPackedQuad(long chardata, int pw, int ph, int char_index, float[] xpos,
+            float[] ypos, long q, int align_to_integer);
 }

@@ -20,7 +20,8 @@ public final class Main {
             new DxtCommand(),
             new NoiseCommand(),
             new GlyphCommand(),
-            new TextCommand());
+            new TextCommand(),
+            new AtlasCommand());
 
     private Main() {}
 
