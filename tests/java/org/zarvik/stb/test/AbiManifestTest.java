@@ -19,7 +19,6 @@ import java.util.TreeSet;
 import java.util.regex.Matcher;
 import java.util.regex.Pattern;
 import org.junit.jupiter.api.Test;
-import org.junit.jupiter.api.condition.EnabledIfSystemProperty;
 
 /**
  * Holds three lists against each other: the symbols libzarvik_stb.so exports, the names in its
@@ -159,12 +158,8 @@ class AbiManifestTest {
     /**
      * The exported natives, class by class, against the complete native surface, so that a
      * native missing from both the library and its Java class is caught as well.
-     *
-     * CONDITION: runs only with -Dzarvik.stb.complete=true while the class families are still
-     * being merged; drop the @EnabledIfSystemProperty line below once every family is in.
      */
     @Test
-    @EnabledIfSystemProperty(named = "zarvik.stb.complete", matches = "true")
     void everyClassExportsItsCompleteSetOfNatives() throws Exception {
         TreeSet<String> exported = exportedSymbols();
         Map<String, List<String>> declared = declaredNatives();
