@@ -212,6 +212,10 @@ JNIEXPORT void JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1GetScaledFontVMet
 
 // ---- Glyph shapes and SVG documents ----------------------------------------
 
+// Defined in stb_truetype.c, beside stb's SVG table lookup: whether the font has an SVG table.
+// Without one, stb's SVG queries would read the font header as a document list.
+int zarvik_stbtt_has_svg(const stbtt_fontinfo *info);
+
 JNIEXPORT jint JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1GetCodepointShape(JNIEnv *, jclass, jlong info,
                                                                                  jint unicode_codepoint, jlong vertices)
 {
@@ -237,19 +241,20 @@ JNIEXPORT void JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1FreeShape(JNIEnv 
 
 JNIEXPORT jlong JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1FindSVGDoc(JNIEnv *, jclass, jlong info, jint gl)
 {
-    return to_long(stbtt_FindSVGDoc(Address(info), gl));
+    return zarvik_stbtt_has_svg(Address(info)) ? to_long(stbtt_FindSVGDoc(Address(info), gl)) : 0;
 }
 
 JNIEXPORT jint JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1GetCodepointSVG(JNIEnv *, jclass, jlong info,
                                                                                jint unicode_codepoint, jlong svg)
 {
-    return stbtt_GetCodepointSVG(Address(info), unicode_codepoint, Address(svg));
+    return zarvik_stbtt_has_svg(Address(info)) ? stbtt_GetCodepointSVG(Address(info), unicode_codepoint, Address(svg))
+                                                : 0;
 }
 
 JNIEXPORT jint JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1GetGlyphSVG(JNIEnv *, jclass, jlong info, jint gl,
                                                                            jlong svg)
 {
-    return stbtt_GetGlyphSVG(Address(info), gl, Address(svg));
+    return zarvik_stbtt_has_svg(Address(info)) ? stbtt_GetGlyphSVG(Address(info), gl, Address(svg)) : 0;
 }
 
 // ---- Glyph boxes ------------------------------------------------------------

@@ -14,3 +14,12 @@
 
 #include <stb_rect_pack.h>
 #include <stb_truetype.h>
+
+/* stb_truetype's SVG queries take a font without an SVG table for one whose document list
+ * starts at the first byte of the font file, and so read arbitrary offsets and lengths from
+ * its header. The SVG natives ask this first: it runs stb's own table lookup, which stores
+ * the location (0 when there is none) in the record, and says whether there is a table. */
+int zarvik_stbtt_has_svg(const stbtt_fontinfo *info)
+{
+    return stbtt__get_svg((stbtt_fontinfo *)info) != 0;
+}

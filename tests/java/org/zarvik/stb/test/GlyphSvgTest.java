@@ -100,25 +100,26 @@ class GlyphSvgTest {
     }
 
     @Test
-    void withoutSvgTableStbReadsTheFontHeaderAsADocumentList() {
-        // stb records a missing SVG table as location 0 and still reads a document list there: the
-        // sfnt version 0x00010000 reads as one entry covering glyphs 0 up to the table count, whose
-        // "offset" and "length" are the next header words. Only the first GetGlyphSVG of a record
-        // goes that far; FindSVGDoc does every time. The bogus address is never dereferenced here.
+    void withoutSvgTableEvenTheFirstQueriesFindNothing() {
+        // stb alone would read the font header as a document list here: the sfnt version
+        // 0x00010000 as one entry covering glyphs 0 up to the table count, with the next header
+        // words as its offset and length.
         try (Fonts.Loaded font = new Fonts.Loaded(Fonts.fixture("kern.ttf")); NativeBlock svg = new NativeBlock(8)) {
-            ByteBuffer header = ByteBuffer.wrap(font.bytes);
-            int tables = header.getShort(4);
-            assertEquals(font.data + 2, STBTruetype.nstbtt_FindSVGDoc(font.info, 0));
-            assertEquals(font.data + 2, STBTruetype.nstbtt_FindSVGDoc(font.info, tables));
-            assertEquals(0, STBTruetype.nstbtt_FindSVGDoc(font.info, tables + 1));
+            int tables = ByteBuffer.wrap(font.bytes).getShort(4);
+            for (int glyph : new int[] {0, 2, tables}) {
+                assertEquals(0, STBTruetype.nstbtt_FindSVGDoc(font.info, glyph), "glyph " + glyph);
+            }
         }
-        try (Fonts.Loaded font = new Fonts.Loaded(Fonts.fixture("kern.ttf")); NativeBlock svg = new NativeBlock(8)) {
-            ByteBuffer header = ByteBuffer.wrap(font.bytes);
-            assertEquals(header.getInt(10), STBTruetype.nstbtt_GetGlyphSVG(font.info, 2, svg.address));
-            assertEquals(font.data + Integer.toUnsignedLong(header.getInt(6)), NativeMemory.getAddress(svg.address));
-            NativeMemory.putLong(svg.address, 0x1234);
-            assertEquals(0, STBTruetype.nstbtt_GetGlyphSVG(font.info, 2, svg.address), "the second query");
-            assertEquals(0x1234, NativeMemory.getAddress(svg.address));
+        Object[] firstQueries = {"glyph", "codepoint"};
+        for (Object first : firstQueries) {
+            try (Fonts.Loaded font = new Fonts.Loaded(Fonts.fixture("kern.ttf"));
+                    NativeBlock svg = new NativeBlock(8)) {
+                NativeMemory.putLong(svg.address, 0x1234);
+                int length = first.equals("glyph") ? STBTruetype.nstbtt_GetGlyphSVG(font.info, 2, svg.address)
+                        : STBTruetype.nstbtt_GetCodepointSVG(font.info, 'A', svg.address);
+                assertEquals(0, length, first + " query");
+                assertEquals(0x1234, NativeMemory.getAddress(svg.address), "pointer untouched");
+            }
         }
     }
 
