@@ -26,6 +26,17 @@ private:
     jlong value_;
 };
 
+// A Java `int` for one of stb's enumeration parameters, passed on unchanged.
+class Enumeration {
+public:
+    explicit Enumeration(jint value) : value_(value) {}
+
+    template <typename E> operator E() const { return static_cast<E>(value_); }
+
+private:
+    jint value_;
+};
+
 // A Java `byte` for an stb `unsigned char` parameter: the low 8 bits, 0 to 255.
 inline unsigned char unsigned_byte(jbyte value) { return static_cast<unsigned char>(value); }
 

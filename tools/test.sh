@@ -1,10 +1,6 @@
 #!/usr/bin/env bash
-# Configures, builds and runs the whole test suite under CTest.
+# Installs what is missing, builds everything and runs the whole test suite under CTest.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-bash tools/setup.sh
-export JAVA_HOME=${JAVA_HOME:-/usr/lib/jvm/java-17-openjdk-amd64}
-export PATH="$JAVA_HOME/bin:$PATH"
-cmake -S . -B out -DCMAKE_BUILD_TYPE=Release
+source "$(dirname "$0")/env.sh"
 cmake --build out -j "$(nproc)"
 ctest --test-dir out --output-on-failure -j "$(nproc)"

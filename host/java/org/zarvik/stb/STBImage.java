@@ -77,4 +77,82 @@ public final class STBImage {
 
     /** The calling thread's last failure message (a static NUL-terminated string), 0 if none. */
     public static native long nstbi_failure_reason();
+
+    // ---- Probing ----------------------------------------------------------------
+
+    /** Width, height and channel count of an image file without decoding it; 1 when recognised. */
+    public static native int nstbi_info(long filename, long x, long y, long comp);
+
+    public static native int nstbi_info(long filename, int[] x, int[] y, int[] comp);
+
+    public static native int nstbi_info_from_memory(long buffer, int len, long x, long y, long comp);
+
+    public static native int nstbi_info_from_memory(long buffer, int len, int[] x, int[] y, int[] comp);
+
+    public static native int nstbi_info_from_callbacks(long clbk, long user, long x, long y, long comp);
+
+    public static native int nstbi_info_from_callbacks(long clbk, long user, int[] x, int[] y, int[] comp);
+
+    /** 1 when the data starts with a Radiance signature. */
+    public static native int nstbi_is_hdr(long filename);
+
+    public static native int nstbi_is_hdr_from_memory(long buffer, int len);
+
+    public static native int nstbi_is_hdr_from_callbacks(long clbk, long user);
+
+    /** 1 for a PNG, PSD or PNM image with 16 bits per channel. */
+    public static native int nstbi_is_16_bit(long filename);
+
+    public static native int nstbi_is_16_bit_from_memory(long buffer, int len);
+
+    public static native int nstbi_is_16_bit_from_callbacks(long clbk, long user);
+
+    // ---- Decoder settings -------------------------------------------------------
+
+    /** Process-wide: loaders return rows bottom-up when non-zero. */
+    public static native void nstbi_set_flip_vertically_on_load(int flag_true_if_should_flip);
+
+    /** Process-wide: iPhone PNGs (CgBI) get red and blue swapped back when non-zero. */
+    public static native void nstbi_convert_iphone_png_to_rgb(int flag_true_if_should_convert);
+
+    /** Process-wide: the iPhone conversion also divides colours by alpha when non-zero. */
+    public static native void nstbi_set_unpremultiply_on_load(int flag_true_if_should_unpremultiply);
+
+    /** The calling thread's own flip flag; from then on the thread ignores the process-wide one. */
+    public static native void stbi_set_flip_vertically_on_load_thread(int flag_true_if_should_flip);
+
+    public static native void nstbi_convert_iphone_png_to_rgb_thread(int flag_true_if_should_convert);
+
+    public static native void nstbi_set_unpremultiply_on_load_thread(int flag_true_if_should_unpremultiply);
+
+    public static native void stbi_hdr_to_ldr_gamma(float gamma);
+
+    public static native void stbi_hdr_to_ldr_scale(float scale);
+
+    public static native void stbi_ldr_to_hdr_gamma(float gamma);
+
+    public static native void stbi_ldr_to_hdr_scale(float scale);
+
+    // ---- Zlib decoding ----------------------------------------------------------
+
+    /**
+     * Inflates a zlib stream into a block that starts at {@code initial_size} bytes and grows as
+     * needed; stores the length at {@code outlen} unless it is 0. Returns 0 on failure, and for an
+     * {@code initial_size} of 0 or less. Release the block with {@link #nstbi_image_free}.
+     */
+    public static native long nstbi_zlib_decode_malloc_guesssize(long buffer, int len, int initial_size,
+            long outlen);
+
+    /** As {@link #nstbi_zlib_decode_malloc_guesssize}; {@code parse_header} 0 reads raw DEFLATE. */
+    public static native long nstbi_zlib_decode_malloc_guesssize_headerflag(long buffer, int len,
+            int initial_size, long outlen, int parse_header);
+
+    public static native long nstbi_zlib_decode_malloc(long buffer, int len, long outlen);
+
+    public static native long nstbi_zlib_decode_noheader_malloc(long buffer, int len, long outlen);
+
+    /** Inflates a zlib stream into a fixed buffer; the number of bytes written, or -1. */
+    public static native int nstbi_zlib_decode_buffer(long obuffer, int olen, long ibuffer, int ilen);
+
+    public static native int nstbi_zlib_decode_noheader_buffer(long obuffer, int olen, long ibuffer, int ilen);
 }

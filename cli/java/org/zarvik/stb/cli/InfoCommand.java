@@ -17,7 +17,8 @@ final class InfoCommand implements Command {
 
     @Override
     public String usage() {
-        return "FILE               size and channels of an image, or why it cannot be loaded";
+        return "FILE               size and channels of an image, or channels, rate, length and comments of an"
+                + " Ogg Vorbis file; or why it cannot be loaded";
     }
 
     @Override
@@ -31,6 +32,9 @@ final class InfoCommand implements Command {
 
     /** Prints what loading FILE reports; returns whether it loaded. */
     static boolean report(String file, PrintStream out) {
+        if (Ogg2WavCommand.isOgg(file)) {
+            return Ogg2WavCommand.describe(file, out);
+        }
         long name = NativeMemory.utf8(file);
         int[] x = new int[1], y = new int[1], channels = new int[1];
         try {

@@ -13,7 +13,15 @@ import org.zarvik.stb.host.Allocators;
  */
 public final class Main {
     private static final List<Command> COMMANDS = List.of(
-            new InfoCommand());
+            new InfoCommand(),
+            new ResizeCommand(),
+            new Ogg2WavCommand(),
+            new ConvertCommand(),
+            new DxtCommand(),
+            new NoiseCommand(),
+            new GlyphCommand(),
+            new TextCommand(),
+            new AtlasCommand());
 
     private Main() {}
 

@@ -1,5 +1,7 @@
 package org.zarvik.stb.host;
 
+import org.zarvik.stb.Library;
+
 /**
  * Loads {@code libzarvik_hostsupport.so}, the small native helper that hands Java the function
  * addresses the natives expect (allocators, callbacks). The system property
@@ -9,20 +11,9 @@ package org.zarvik.stb.host;
 public final class HostSupport {
     public static final String PATH_PROPERTY = "zarvik.stb.hostsupport";
 
-    private static boolean loaded;
-
     private HostSupport() {}
 
-    public static synchronized void load() {
-        if (loaded) {
-            return;
-        }
-        String path = System.getProperty(PATH_PROPERTY);
-        if (path != null && !path.isEmpty()) {
-            System.load(path);
-        } else {
-            System.loadLibrary("zarvik_hostsupport");
-        }
-        loaded = true;
+    public static void load() {
+        Library.load(PATH_PROPERTY, "zarvik_hostsupport");
     }
 }

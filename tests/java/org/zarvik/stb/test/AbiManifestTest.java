@@ -29,6 +29,12 @@ class AbiManifestTest {
     static final String[] CLASSES = {"LibSTB", "STBImage", "STBImageWrite", "STBImageResize", "STBTruetype",
         "STBTTFontinfo", "STBRectPack", "STBVorbis", "STBDXT", "STBEasyFont", "STBPerlin"};
 
+    /** Natives per class of the complete library, in the order of {@link #CLASSES}: 224 in all. */
+    static final int[] COMPLETE_COUNTS = {1, 50, 17, 22, 81, 1, 4, 35, 3, 4, 6};
+
+    /** Symbols that carry a parameter signature (overloaded method names) in the complete library. */
+    static final int COMPLETE_SIGNED = 94;
+
     static final String[] ALLOCATOR_POINTERS = {"org_zarvik_malloc", "org_zarvik_calloc", "org_zarvik_realloc",
         "org_zarvik_free", "org_zarvik_aligned_alloc", "org_zarvik_aligned_free"};
 
@@ -147,5 +153,28 @@ class AbiManifestTest {
         assertTrue(image.contains("Java_org_zarvik_stb_STBImage_nstbi_1load__JJJJI"), "address overload");
         assertTrue(image.contains("Java_org_zarvik_stb_STBImage_nstbi_1load__J_3I_3I_3II"), "array overload");
         assertTrue(image.contains("Java_org_zarvik_stb_STBImage_nstbi_1image_1free"), "single name, no signature");
+    }
+
+    /**
+     * The exported natives, class by class, against the complete native surface, so that a
+     * native missing from both the library and its Java class is caught as well.
+     */
+    @Test
+    void everyClassExportsItsCompleteSetOfNatives() throws Exception {
+        TreeSet<String> exported = exportedSymbols();
+        Map<String, List<String>> declared = declaredNatives();
+        int total = 0;
+        for (int i = 0; i < CLASSES.length; i++) {
+            String prefix = "Java_org_zarvik_stb_" + mangle(CLASSES[i]) + "_";
+            long count = exported.stream().filter(name -> name.startsWith(prefix)).count();
+            assertEquals(COMPLETE_COUNTS[i], count, "natives exported for " + CLASSES[i]);
+            assertEquals(COMPLETE_COUNTS[i], declared.getOrDefault(CLASSES[i], List.of()).size(),
+                    "natives declared by " + CLASSES[i]);
+            total += COMPLETE_COUNTS[i];
+        }
+        assertEquals(224, total);
+        assertEquals(total + ALLOCATOR_POINTERS.length, exported.size(), "natives and allocator pointers only");
+        assertEquals(COMPLETE_SIGNED, exported.stream().filter(name -> name.contains("__")).count(),
+                "symbols with a parameter signature");
     }
 }

@@ -1,0 +1,314 @@
+package org.zarvik.stb.cli;
+
+import java.awt.Color;
+import java.awt.GradientPaint;
+import java.awt.Graphics2D;
+import java.awt.RenderingHints;
+import java.awt.image.BufferedImage;
+import java.io.ByteArrayOutputStream;
+import java.nio.ByteBuffer;
+import java.nio.ByteOrder;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import javax.imageio.ImageIO;
+import org.zarvik.stb.NativeMemory;
+import org.zarvik.stb.STBDXT;
+import org.zarvik.stb.STBImage;
+
+/**
+ * {@code dxt IN OUT.dds}: compresses an image block by block to BC1 (BC3 with {@code --alpha},
+ * BC4 from the red channel with {@code --bc4}, BC5 from red and green with {@code --bc5}) and
+ * writes it as a DDS file with a single level.
+ */
+final class DxtCommand implements Command {
+    enum Format {
+        BC1("DXT1", 8), BC3("DXT5", 16), BC4("ATI1", 8), BC5("ATI2", 16);
+
+        final String fourCC;
+        final int blockBytes;
+
+        Format(String fourCC, int blockBytes) {
+            this.fourCC = fourCC;
+            this.blockBytes = blockBytes;
+        }
+    }
+
+    /** A compressed image: the blocks in row order, and the size of the source image. */
+    record Compressed(Format format, int width, int height, byte[] blocks) {}
+
+    @Override
+    public String name() {
+        return "dxt";
+    }
+
+    @Override
+    public String usage() {
+        return "IN OUT.dds [--alpha|--bc4|--bc5] [--hq]   compress an image to BC1 (BC3, BC4, BC5) in a DDS file";
+    }
+
+    @Override
+    public int run(String[] args) throws Exception {
+        Format format = Format.BC1;
+        int mode = STBDXT.STB_DXT_NORMAL;
+        String in = null, out = null;
+        for (String arg : args) {
+            switch (arg) {
+                case "--alpha" -> format = Format.BC3;
+                case "--bc4" -> format = Format.BC4;
+                case "--bc5" -> format = Format.BC5;
+                case "--hq" -> mode = STBDXT.STB_DXT_HIGHQUAL;
+                default -> {
+                    if (arg.startsWith("--") || out != null) {
+                        System.err.println("usage: dxt " + usage());
+                        return 2;
+                    }
+                    if (in == null) {
+                        in = arg;
+                    } else {
+                        out = arg;
+                    }
+                }
+            }
+        }
+        if (out == null) {
+            System.err.println("usage: dxt " + usage());
+            return 2;
+        }
+        Compressed compressed = compressFile(in, format, mode);
+        if (compressed == null) {
+            return 1;
+        }
+        Files.write(Path.of(out), dds(compressed));
+        System.out.println(out + ": " + compressed.width() + " x " + compressed.height() + " " + format + ", "
+                + compressed.blocks().length / format.blockBytes + " blocks, " + (128 + compressed.blocks().length)
+                + " bytes");
+        return 0;
+    }
+
+    /** Loads IN as RGBA with stb_image and compresses it; null (with a message) when it cannot be loaded. */
+    static Compressed compressFile(String file, Format format, int mode) {
+        long name = NativeMemory.utf8(file);
+        int[] w = new int[1], h = new int[1], n = new int[1];
+        try {
+            long pixels = STBImage.nstbi_load(name, w, h, n, 4);
+            if (pixels == 0) {
+                System.err.println(file + ": cannot load: " + NativeMemory.readUtf8(STBImage.nstbi_failure_reason()));
+                return null;
+            }
+            try {
+                return compress(NativeMemory.getBytes(pixels, w[0] * h[0] * 4), w[0], h[0], format, mode);
+            } finally {
+                STBImage.nstbi_image_free(pixels);
+            }
+        } finally {
+            NativeMemory.free(name);
+        }
+    }
+
+    /**
+     * Compresses RGBA pixels. Images whose sides are not multiples of 4 are padded by repeating
+     * the last column and row into the partial blocks.
+     */
+    static Compressed compress(byte[] rgba, int width, int height, Format format, int mode) {
+        int bw = (width + 3) / 4, bh = (height + 3) / 4;
+        byte[] blocks = new byte[bw * bh * format.blockBytes];
+        long src = NativeMemory.calloc(64), dest = NativeMemory.calloc(16);
+        try {
+            byte[] texels = new byte[64];
+            for (int by = 0; by < bh; by++) {
+                for (int bx = 0; bx < bw; bx++) {
+                    for (int i = 0; i < 16; i++) {
+                        int x = Math.min(width - 1, 4 * bx + i % 4), y = Math.min(height - 1, 4 * by + i / 4);
+                        System.arraycopy(rgba, 4 * (y * width + x), texels, 4 * i, 4);
+                    }
+                    byte[] input = switch (format) {
+                        case BC1, BC3 -> texels;
+                        case BC4 -> channels(texels, 1);
+                        case BC5 -> channels(texels, 2);
+                    };
+                    NativeMemory.putBytes(src, input);
+                    switch (format) {
+                        case BC1 -> STBDXT.nstb_compress_dxt_block(dest, src, 0, mode);
+                        case BC3 -> STBDXT.nstb_compress_dxt_block(dest, src, 1, mode);
+                        case BC4 -> STBDXT.nstb_compress_bc4_block(dest, src);
+                        case BC5 -> STBDXT.nstb_compress_bc5_block(dest, src);
+                    }
+                    byte[] block = NativeMemory.getBytes(dest, format.blockBytes);
+                    System.arraycopy(block, 0, blocks, (by * bw + bx) * format.blockBytes, format.blockBytes);
+                }
+            }
+        } finally {
+            NativeMemory.free(src);
+            NativeMemory.free(dest);
+        }
+        return new Compressed(format, width, height, blocks);
+    }
+
+    /** The first {@code count} channels of each RGBA texel. */
+    private static byte[] channels(byte[] rgba, int count) {
+        byte[] out = new byte[16 * count];
+        for (int i = 0; i < 16; i++) {
+            System.arraycopy(rgba, 4 * i, out, count * i, count);
+        }
+        return out;
+    }
+
+    /** A DDS file: the magic, a 124-byte header with a FourCC pixel format, then the blocks. */
+    static byte[] dds(Compressed c) {
+        ByteBuffer header = ByteBuffer.allocate(128).order(ByteOrder.LITTLE_ENDIAN);
+        header.put("DDS ".getBytes(java.nio.charset.StandardCharsets.US_ASCII));
+        header.putInt(124);                                   // header size
+        header.putInt(0x1 | 0x2 | 0x4 | 0x1000 | 0x80000);    // caps, height, width, pixel format, linear size
+        header.putInt(c.height());
+        header.putInt(c.width());
+        header.putInt(c.blocks().length);                     // bytes of the (only) level
+        header.putInt(0);                                     // depth
+        header.putInt(1);                                     // levels
+        header.position(header.position() + 11 * 4);          // reserved
+        header.putInt(32);                                    // pixel format size
+        header.putInt(0x4);                                   // FourCC
+        header.put(c.format().fourCC.getBytes(java.nio.charset.StandardCharsets.US_ASCII));
+        header.position(header.position() + 5 * 4);           // bit count and masks
+        header.putInt(0x1000);                                // texture
+        ByteArrayOutputStream out = new ByteArrayOutputStream();
+        out.writeBytes(header.array());
+        out.writeBytes(c.blocks());
+        return out.toByteArray();
+    }
+
+    // ---- preview: decoding the blocks again (BC1/BC3 colour, BC4/BC5 channels) -----
+
+    private static int u16(byte[] b, int at) {
+        return (b[at] & 0xff) | (b[at + 1] & 0xff) << 8;
+    }
+
+    private static int[] colourPalette(byte[] b, int at, boolean fourColour) {
+        int c0 = u16(b, at), c1 = u16(b, at + 2);
+        int[] p = new int[4];
+        int[][] e = new int[2][];
+        int[] raw = {c0, c1};
+        for (int k = 0; k < 2; k++) {
+            int r = raw[k] >> 11 & 31, g = raw[k] >> 5 & 63, bl = raw[k] & 31;
+            e[k] = new int[] {r << 3 | r >> 2, g << 2 | g >> 4, bl << 3 | bl >> 2};
+        }
+        int[][] q = new int[4][3];
+        for (int ch = 0; ch < 3; ch++) {
+            q[0][ch] = e[0][ch];
+            q[1][ch] = e[1][ch];
+            if (fourColour || c0 > c1) {
+                q[2][ch] = (2 * e[0][ch] + e[1][ch]) / 3;
+                q[3][ch] = (e[0][ch] + 2 * e[1][ch]) / 3;
+            } else {
+                q[2][ch] = (e[0][ch] + e[1][ch]) / 2;
+                q[3][ch] = 0;
+            }
+        }
+        for (int k = 0; k < 4; k++) {
+            p[k] = q[k][0] << 16 | q[k][1] << 8 | q[k][2];
+        }
+        return p;
+    }
+
+    private static int[] channelValues(byte[] b, int at) {
+        int e0 = b[at] & 0xff, e1 = b[at + 1] & 0xff;
+        long bits = 0;
+        for (int i = 0; i < 6; i++) {
+            bits |= (long) (b[at + 2 + i] & 0xff) << 8 * i;
+        }
+        int[] palette = new int[8];
+        palette[0] = e0;
+        palette[1] = e1;
+        for (int k = 2; k < 8; k++) {
+            palette[k] = e0 > e1 ? ((8 - k) * e0 + (k - 1) * e1 + 3) / 7
+                    : k < 6 ? ((6 - k) * e0 + (k - 1) * e1 + 2) / 5 : k == 6 ? 0 : 255;
+        }
+        int[] values = new int[16];
+        for (int i = 0; i < 16; i++) {
+            values[i] = palette[(int) (bits >> 3 * i & 7)];
+        }
+        return values;
+    }
+
+    /** The compressed image decoded again, as an ARGB image. */
+    static BufferedImage decode(Compressed c) {
+        BufferedImage image = new BufferedImage(c.width(), c.height(), BufferedImage.TYPE_INT_ARGB);
+        int bw = (c.width() + 3) / 4, bh = (c.height() + 3) / 4;
+        byte[] b = c.blocks();
+        for (int by = 0; by < bh; by++) {
+            for (int bx = 0; bx < bw; bx++) {
+                int at = (by * bw + bx) * c.format().blockBytes;
+                int[] argb = new int[16];
+                switch (c.format()) {
+                    case BC1, BC3 -> {
+                        int colourAt = c.format() == Format.BC3 ? at + 8 : at;
+                        int[] palette = colourPalette(b, colourAt, c.format() == Format.BC3);
+                        int[] alpha = c.format() == Format.BC3 ? channelValues(b, at) : null;
+                        long bits = u16(b, colourAt + 4) | (long) u16(b, colourAt + 6) << 16;
+                        boolean threeColour = c.format() == Format.BC1 && u16(b, colourAt) <= u16(b, colourAt + 2);
+                        for (int i = 0; i < 16; i++) {
+                            int index = (int) (bits >> 2 * i & 3);
+                            int a = alpha != null ? alpha[i] : threeColour && index == 3 ? 0 : 255;
+                            argb[i] = a << 24 | palette[index];
+                        }
+                    }
+                    case BC4 -> {
+                        int[] r = channelValues(b, at);
+                        for (int i = 0; i < 16; i++) {
+                            argb[i] = 0xff000000 | r[i] << 16 | r[i] << 8 | r[i];
+                        }
+                    }
+                    case BC5 -> {
+                        int[] r = channelValues(b, at), g = channelValues(b, at + 8);
+                        for (int i = 0; i < 16; i++) {
+                            argb[i] = 0xff000000 | r[i] << 16 | g[i] << 8;
+                        }
+                    }
+                }
+                for (int i = 0; i < 16; i++) {
+                    int x = 4 * bx + i % 4, y = 4 * by + i / 4;
+                    if (x < c.width() && y < c.height()) {
+                        image.setRGB(x, y, argb[i]);
+                    }
+                }
+            }
+        }
+        return image;
+    }
+
+    @Override
+    public void demo(Path out) throws Exception {
+        // A sample with gradients, hard edges and soft alpha; 130 x 66 leaves partial blocks.
+        BufferedImage sample = new BufferedImage(130, 66, BufferedImage.TYPE_INT_ARGB);
+        Graphics2D g = sample.createGraphics();
+        g.setRenderingHint(RenderingHints.KEY_ANTIALIASING, RenderingHints.VALUE_ANTIALIAS_ON);
+        g.setPaint(new GradientPaint(0, 0, new Color(20, 60, 200), 130, 66, new Color(250, 200, 40)));
+        g.fillRect(0, 0, 130, 66);
+        g.setColor(new Color(200, 30, 30, 160));
+        g.fillOval(10, 8, 50, 50);
+        g.setColor(new Color(30, 160, 60));
+        g.fillRect(75, 12, 40, 20);
+        g.setColor(Color.WHITE);
+        g.drawString("BC", 85, 55);
+        g.dispose();
+        Path png = out.resolve("dxt-sample.png");
+        ImageIO.write(sample, "png", png.toFile());
+        for (Format format : Format.values()) {
+            String flag = switch (format) {
+                case BC1 -> null;
+                case BC3 -> "--alpha";
+                case BC4 -> "--bc4";
+                case BC5 -> "--bc5";
+            };
+            Path dds = out.resolve("dxt-" + format.name().toLowerCase() + ".dds");
+            String[] args = flag == null ? new String[] {png.toString(), dds.toString()}
+                    : new String[] {png.toString(), dds.toString(), flag};
+            if (run(args) != 0) {
+                throw new IllegalStateException("dxt failed on its own sample");
+            }
+            Compressed again = compressFile(png.toString(), format, STBDXT.STB_DXT_NORMAL);
+            Path preview = out.resolve("dxt-" + format.name().toLowerCase() + "-decoded.png");
+            ImageIO.write(decode(again), "png", preview.toFile());
+            System.out.println(preview + ": the blocks decoded again");
+        }
+    }
+}

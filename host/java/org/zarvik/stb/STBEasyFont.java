@@ -1,0 +1,38 @@
+package org.zarvik.stb;
+
+/**
+ * stb_easy_font: measures ASCII text and turns it into quads of a built-in segment font. Text is
+ * the address of a NUL-terminated string holding only newlines and characters 32 to 126. A quad
+ * is four 16-byte vertices (float x, y, z, then four colour bytes); y grows downward and a line
+ * is 12 units high.
+ */
+public final class STBEasyFont {
+    static {
+        Library.load();
+    }
+
+    /** Bytes of one quad in the vertex buffer: four vertices of 16 bytes. */
+    public static final int QUAD_BYTES = 64;
+
+    private STBEasyFont() {}
+
+    /** The width of the widest line, rounded up, including the spacing after every character. */
+    public static native int nstb_easy_font_width(long text);
+
+    /** 12 per newline, plus 12 when the text does not end with one (rounded up). */
+    public static native int nstb_easy_font_height(long text);
+
+    /**
+     * Writes the quads of the text, starting at (x, y), into {@code vbuf_size} bytes at
+     * {@code vertex_buffer}; {@code color} is the address of four bytes (RGBA) or 0 for opaque
+     * white. Quads that do not fit are dropped. Returns the number of quads written.
+     */
+    public static native int nstb_easy_font_print(float x, float y, long text, long color, long vertex_buffer,
+            int vbuf_size);
+
+    /**
+     * Sets the extra advance after every character (process-wide, shared by all threads; initially
+     * 0). Width and print use it; height does not.
+     */
+    public static native void stb_easy_font_spacing(float spacing);
+}

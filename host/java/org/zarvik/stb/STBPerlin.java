@@ -1,0 +1,42 @@
+package org.zarvik.stb;
+
+/**
+ * stb_perlin: three-dimensional Perlin noise, with wrapping and seeds, and its ridge, fractal
+ * Brownian motion and turbulence sums. Pure functions of their arguments.
+ */
+public final class STBPerlin {
+    static {
+        Library.load();
+    }
+
+    private STBPerlin() {}
+
+    /**
+     * Noise at (x, y, z). Each wrap is used as the mask (wrap - 1) &amp; 255: powers of two up
+     * to 256 give that period, 0 the natural period of 256.
+     */
+    public static native float stb_perlin_noise3(float x, float y, float z, int x_wrap, int y_wrap, int z_wrap);
+
+    /** As {@link #stb_perlin_noise3}, in the variation that the low 8 bits of {@code seed} select. */
+    public static native float stb_perlin_noise3_seed(float x, float y, float z, int x_wrap, int y_wrap,
+            int z_wrap, int seed);
+
+    /** Ridge sum over {@code octaves} octaves of unwrapped seeded noise. */
+    public static native float stb_perlin_ridge_noise3(float x, float y, float z, float lacunarity, float gain,
+            float offset, int octaves);
+
+    /** Fractal Brownian motion sum over {@code octaves} octaves. */
+    public static native float stb_perlin_fbm_noise3(float x, float y, float z, float lacunarity, float gain,
+            int octaves);
+
+    /** Turbulence (sum of absolute values) over {@code octaves} octaves. */
+    public static native float stb_perlin_turbulence_noise3(float x, float y, float z, float lacunarity,
+            float gain, int octaves);
+
+    /**
+     * Noise wrapping at any positive period per axis (applied by remainder; 0 means 256), in the
+     * variation {@code seed} selects (its byte taken as 0 to 255).
+     */
+    public static native float stb_perlin_noise3_wrap_nonpow2(float x, float y, float z, int x_wrap, int y_wrap,
+            int z_wrap, byte seed);
+}

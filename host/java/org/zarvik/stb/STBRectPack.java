@@ -1,0 +1,54 @@
+package org.zarvik.stb;
+
+/**
+ * stb_rect_pack: a skyline packer that places axis-aligned rectangles into a target area of fixed
+ * width and height. The caller allocates every record: an {@code stbrp_context}
+ * ({@link #STBRP_CONTEXT_SIZEOF} bytes), a pool of {@code stbrp_node}s ({@link #STBRP_NODE_SIZEOF}
+ * bytes each) and an array of {@code stbrp_rect}s ({@link #STBRP_RECT_SIZEOF} bytes each: the int
+ * fields {@code id, w, h, x, y, was_packed}). The packer allocates nothing and keeps no state outside
+ * those records.
+ */
+public final class STBRectPack {
+    static {
+        Library.load();
+    }
+
+    private STBRectPack() {}
+
+    /** Bottom-left placement, rectangles sorted by height: the default heuristic. */
+    public static final int STBRP_HEURISTIC_Skyline_default = 0;
+    public static final int STBRP_HEURISTIC_Skyline_BL_sortHeight = STBRP_HEURISTIC_Skyline_default;
+    /** Best-fit placement, rectangles sorted by height. */
+    public static final int STBRP_HEURISTIC_Skyline_BF_sortHeight = 1;
+
+    /** The x and y of a rectangle that could not be placed. */
+    public static final int STBRP__MAXVAL = 0x7fffffff;
+
+    /** Sizes of the records in bytes (coordinates are 32-bit ints in this build). */
+    public static final int STBRP_RECT_SIZEOF = 24, STBRP_NODE_SIZEOF = 16, STBRP_CONTEXT_SIZEOF = 72;
+
+    /**
+     * Initialises {@code context} for a target of {@code width} × {@code height} over the caller's
+     * {@code num_nodes} nodes, discarding any earlier placements. With fewer nodes than the width,
+     * rectangle widths are rounded up to a quantum of {@code ceil(width / num_nodes)} so that the pool
+     * cannot run out (see {@link #nstbrp_setup_allow_out_of_mem}). A {@code num_nodes} below 1 leaves
+     * the node array untouched and sets up a context that places no rectangle of non-zero size.
+     */
+    public static native void nstbrp_init_target(long context, int width, int height, long nodes, int num_nodes);
+
+    /**
+     * Nonzero: pack without rounding widths (tighter, but rectangles may fail for lack of nodes);
+     * 0: round widths up to the quantum again.
+     */
+    public static native void nstbrp_setup_allow_out_of_mem(long context, int allow_out_of_mem);
+
+    /** Selects the heuristic of an initialised context; does nothing on one never initialised. */
+    public static native void nstbrp_setup_heuristic(long context, int heuristic);
+
+    /**
+     * Places the {@code num_rects} rectangles at {@code rects} into the space the context has left,
+     * writing each one's {@code x}, {@code y} and {@code was_packed}; the array keeps its order and
+     * its ids. Returns 1 if every rectangle was placed, else 0.
+     */
+    public static native int nstbrp_pack_rects(long context, long rects, int num_rects);
+}

@@ -1,0 +1,122 @@
+package org.zarvik.stb.test;
+
+import static org.zarvik.stb.host.PackRecords.*;
+
+import org.zarvik.stb.NativeMemory;
+
+/** Test helpers for arrays of {@code stbrp_rect} in native memory and the packing checks they share. */
+final class PackSupport {
+    private PackSupport() {}
+
+    /** A zero-filled native array of {@code stbrp_rect}; closing frees it. */
+    static final class Rects implements AutoCloseable {
+        final long address;
+        final int count;
+
+        Rects(int count) {
+            this.count = count;
+            this.address = NativeMemory.calloc((long) RECT_SIZEOF * Math.max(count, 1));
+        }
+
+        /** Rectangles of the given widths and heights ({@code {w, h}} pairs), ids 100, 101, ... */
+        static Rects of(int[][] sizes) {
+            Rects rects = new Rects(sizes.length);
+            for (int i = 0; i < sizes.length; i++) {
+                rects.set(i, 100 + i, sizes[i][0], sizes[i][1]);
+            }
+            return rects;
+        }
+
+        long at(int i) {
+            return address + (long) RECT_SIZEOF * i;
+        }
+
+        /** Sets id, w and h, and puts garbage into the fields the packer writes. */
+        void set(int i, int id, int w, int h) {
+            NativeMemory.putInt(at(i) + RECT_ID, id);
+            NativeMemory.putInt(at(i) + RECT_W, w);
+            NativeMemory.putInt(at(i) + RECT_H, h);
+            NativeMemory.putInt(at(i) + RECT_X, -77);
+            NativeMemory.putInt(at(i) + RECT_Y, -77);
+            NativeMemory.putInt(at(i) + RECT_WAS_PACKED, 0x5a5a);
+        }
+
+        int id(int i) { return NativeMemory.getInt(at(i) + RECT_ID); }
+        int w(int i) { return NativeMemory.getInt(at(i) + RECT_W); }
+        int h(int i) { return NativeMemory.getInt(at(i) + RECT_H); }
+        int x(int i) { return NativeMemory.getInt(at(i) + RECT_X); }
+        int y(int i) { return NativeMemory.getInt(at(i) + RECT_Y); }
+        int wasPacked(int i) { return NativeMemory.getInt(at(i) + RECT_WAS_PACKED); }
+
+        /** x, y, was_packed of rectangle i. */
+        int[] placement(int i) {
+            return new int[] {x(i), y(i), wasPacked(i)};
+        }
+
+        @Override
+        public void close() {
+            NativeMemory.free(address);
+        }
+    }
+
+    /** The fields of one {@code stbtt_packedchar} (or, without the last two, {@code stbtt_bakedchar}). */
+    record CharBox(int x0, int y0, int x1, int y1, float xoff, float yoff, float xadvance, float xoff2,
+            float yoff2) {
+        static CharBox packed(long chardata, int i) {
+            long a = chardata + (long) PACKEDCHAR_SIZEOF * i;
+            return new CharBox(u16(a + PACKEDCHAR_X0), u16(a + PACKEDCHAR_Y0), u16(a + PACKEDCHAR_X1),
+                    u16(a + PACKEDCHAR_Y1), NativeMemory.getFloat(a + PACKEDCHAR_XOFF),
+                    NativeMemory.getFloat(a + PACKEDCHAR_YOFF), NativeMemory.getFloat(a + PACKEDCHAR_XADVANCE),
+                    NativeMemory.getFloat(a + PACKEDCHAR_XOFF2), NativeMemory.getFloat(a + PACKEDCHAR_YOFF2));
+        }
+
+        static CharBox baked(long chardata, int i) {
+            long a = chardata + (long) BAKEDCHAR_SIZEOF * i;
+            return new CharBox(u16(a + BAKEDCHAR_X0), u16(a + BAKEDCHAR_Y0), u16(a + BAKEDCHAR_X1),
+                    u16(a + BAKEDCHAR_Y1), NativeMemory.getFloat(a + BAKEDCHAR_XOFF),
+                    NativeMemory.getFloat(a + BAKEDCHAR_YOFF), NativeMemory.getFloat(a + BAKEDCHAR_XADVANCE), 0, 0);
+        }
+
+        int width() { return x1 - x0; }
+        int height() { return y1 - y0; }
+        boolean empty() { return x0 == 0 && y0 == 0 && x1 == 0 && y1 == 0; }
+
+        /** The box's pixels from a bitmap with rows {@code stride} bytes apart. */
+        byte[] pixels(long bitmap, int stride) {
+            byte[] out = new byte[width() * height()];
+            for (int row = 0; row < height(); row++) {
+                byte[] line = NativeMemory.getBytes(bitmap + (long) (y0 + row) * stride + x0, width());
+                System.arraycopy(line, 0, out, row * width(), width());
+            }
+            return out;
+        }
+    }
+
+    static int u16(long address) {
+        return NativeMemory.getShort(address) & 0xffff;
+    }
+
+    static long sum(byte[] pixels) {
+        long total = 0;
+        for (byte b : pixels) {
+            total += b & 0xff;
+        }
+        return total;
+    }
+
+    /** Writes one {@code stbtt_pack_range}; codepoints is an address of ints or 0 for a contiguous run. */
+    static void putRange(long range, float fontSize, int first, long codepoints, int numChars, long chardata) {
+        NativeMemory.putFloat(range + PACK_RANGE_FONT_SIZE, fontSize);
+        NativeMemory.putInt(range + PACK_RANGE_FIRST_UNICODE_CODEPOINT_IN_RANGE, first);
+        NativeMemory.putAddress(range + PACK_RANGE_ARRAY_OF_UNICODE_CODEPOINTS, codepoints);
+        NativeMemory.putInt(range + PACK_RANGE_NUM_CHARS, numChars);
+        NativeMemory.putAddress(range + PACK_RANGE_CHARDATA_FOR_RANGE, chardata);
+        NativeMemory.putByte(range + PACK_RANGE_H_OVERSAMPLE, (byte) 0xee);
+        NativeMemory.putByte(range + PACK_RANGE_V_OVERSAMPLE, (byte) 0xee);
+    }
+
+    /** Axis-aligned boxes [x, x + w) × [y, y + h): whether two of them share a pixel. */
+    static boolean overlap(int ax, int ay, int aw, int ah, int bx, int by, int bw, int bh) {
+        return ax < bx + bw && bx < ax + aw && ay < by + bh && by < ay + ah;
+    }
+}

@@ -1,0 +1,84 @@
+package org.zarvik.stb.test;
+
+import org.zarvik.stb.NativeMemory;
+
+/** Small images for the resizer tests, in native memory, and their expected properties. */
+final class ResizeImages {
+    private ResizeImages() {}
+
+    /** Bytes of a w × h image with the given channels: each value from f(x, y, channel). */
+    static byte[] bytes(int w, int h, int channels, ValueAt f) {
+        byte[] out = new byte[w * h * channels];
+        for (int y = 0; y < h; y++) {
+            for (int x = 0; x < w; x++) {
+                for (int c = 0; c < channels; c++) {
+                    out[(y * w + x) * channels + c] = (byte) f.at(x, y, c);
+                }
+            }
+        }
+        return out;
+    }
+
+    /** Floats of a w × h image with the given channels: each value from f(x, y, channel). */
+    static float[] floats(int w, int h, int channels, FloatAt f) {
+        float[] out = new float[w * h * channels];
+        for (int y = 0; y < h; y++) {
+            for (int x = 0; x < w; x++) {
+                for (int c = 0; c < channels; c++) {
+                    out[(y * w + x) * channels + c] = f.at(x, y, c);
+                }
+            }
+        }
+        return out;
+    }
+
+    /** A native copy of floats; free with {@link NativeMemory#free}. */
+    static long copyOf(float[] values) {
+        long address = NativeMemory.calloc(4L * values.length);
+        for (int i = 0; i < values.length; i++) {
+            NativeMemory.putFloat(address + 4L * i, values[i]);
+        }
+        return address;
+    }
+
+    /** A native block of {@code length} bytes, each set to {@code fill}. */
+    static long filled(int length, int fill) {
+        long address = NativeMemory.calloc(length);
+        for (int i = 0; i < length; i++) {
+            NativeMemory.putByte(address + i, (byte) fill);
+        }
+        return address;
+    }
+
+    /** The rows of an image at a stride, packed: {@code rows} rows of {@code rowBytes} bytes. */
+    static byte[] rows(long address, int rows, int rowBytes, int stride) {
+        byte[] out = new byte[rows * rowBytes];
+        for (int y = 0; y < rows; y++) {
+            System.arraycopy(NativeMemory.getBytes(address + (long) y * stride, rowBytes), 0, out, y * rowBytes,
+                    rowBytes);
+        }
+        return out;
+    }
+
+    static int unsigned(byte b) {
+        return b & 0xff;
+    }
+
+    /** The sRGB transfer function, from a linear value in [0, 1] to an sRGB value in [0, 1]. */
+    static double linearToSrgb(double v) {
+        return v <= 0.0031308 ? 12.92 * v : 1.055 * Math.pow(v, 1 / 2.4) - 0.055;
+    }
+
+    /** Its inverse. */
+    static double srgbToLinear(double s) {
+        return s <= 0.04045 ? s / 12.92 : Math.pow((s + 0.055) / 1.055, 2.4);
+    }
+
+    interface ValueAt {
+        int at(int x, int y, int channel);
+    }
+
+    interface FloatAt {
+        float at(int x, int y, int channel);
+    }
+}
