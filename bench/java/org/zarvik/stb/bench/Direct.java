@@ -3,17 +3,12 @@ package org.zarvik.stb.bench;
 /**
  * The benchmark-only native library: stb called directly from C in loops. Each timing method
  * returns the nanoseconds of {@code count} calls, or -1 when a call failed. The property
- * {@code zarvik.bench.direct} names the library file (one build variant); otherwise the -O2 variant
- * in the folder {@code zarvik.bench.direct.dir} is loaded.
+ * {@code zarvik.bench.direct} names the library file: the variant built with the library's own
+ * flags, or in a build-flag run the variant under measurement.
  */
 final class Direct {
     static {
-        String file = System.getProperty("zarvik.bench.direct");
-        if (file == null) {
-            // The variant built with exactly the library's own flags.
-            file = System.getProperty("zarvik.bench.direct.dir") + "/libzarvik_bench_O2.so";
-        }
-        System.load(file);
+        System.load(System.getProperty("zarvik.bench.direct"));
         useLibcAllocator();
     }
 
