@@ -165,7 +165,7 @@ class ResizeCallbacksTest {
      */
     @Test
     void aTentKernelInterpolatesLinearly() {
-        long in = ResizeImages.copyOf(new float[] {0, 100, 200});
+        long in = TestSupport.nativeFloats(new float[] {0, 100, 200});
         blocks.add(in);
         long out = block(6 * 4);
         nstbir_resize_init(record.address, in, 3, 1, 0, out, 6, 1, 0, STBIR_1CHANNEL, STBIR_TYPE_FLOAT);

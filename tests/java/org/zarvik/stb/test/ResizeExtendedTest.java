@@ -599,7 +599,7 @@ class ResizeExtendedTest {
         for (int i = 0; i < floats.length; i++) {
             floats[i] = (bytes[i] & 0xff) / 255f;
         }
-        long in = ResizeImages.copyOf(floats);
+        long in = TestSupport.nativeFloats(floats);
         blocks.add(in);
         long out = block(12 * 10 * N * 4);
         mark();

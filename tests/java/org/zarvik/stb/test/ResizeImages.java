@@ -32,15 +32,6 @@ final class ResizeImages {
         return out;
     }
 
-    /** A native copy of floats; free with {@link NativeMemory#free}. */
-    static long copyOf(float[] values) {
-        long address = NativeMemory.calloc(4L * values.length);
-        for (int i = 0; i < values.length; i++) {
-            NativeMemory.putFloat(address + 4L * i, values[i]);
-        }
-        return address;
-    }
-
     /** A native block of {@code length} bytes, each set to {@code fill}. */
     static long filled(int length, int fill) {
         long address = NativeMemory.calloc(length);

@@ -28,6 +28,15 @@ public final class TestSupport {
         return Paths.get(System.getProperty("zarvik.stb.source", "."));
     }
 
+    /** A native copy of floats; free with {@link NativeMemory#free}. */
+    public static long nativeFloats(float[] values) {
+        long address = NativeMemory.calloc(4L * values.length);
+        for (int i = 0; i < values.length; i++) {
+            NativeMemory.putFloat(address + 4L * i, values[i]);
+        }
+        return address;
+    }
+
     /** Native memory holding a copy of some bytes; closing frees it. */
     public static final class NativeBytes implements AutoCloseable {
         public final long address;
