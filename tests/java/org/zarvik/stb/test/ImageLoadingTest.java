@@ -150,59 +150,51 @@ class ImageLoadingTest {
     }
 
     interface Loader {
-        long load(long nameOrBuffer, int len, long x, long y, long n);
+        long load(long x, long y, long n);
     }
 
     interface ArrayLoader {
-        long load(long nameOrBuffer, int len, int[] x, int[] y, int[] n);
+        long load(int[] x, int[] y, int[] n);
     }
 
-    /** Every load variant of one element type, through file, memory and callbacks, address and array forms. */
-    static long[] variants(String kind, long name, long buffer, int len, long clbk, long[] users, long ints) {
-        Loader[] address;
-        ArrayLoader[] arrays;
-        switch (kind) {
-            case "8" -> {
-                address = new Loader[] {
-                    (b, l, x, y, n) -> STBImage.nstbi_load(name, x, y, n, 0),
-                    (b, l, x, y, n) -> STBImage.nstbi_load_from_memory(buffer, len, x, y, n, 0),
-                    (b, l, x, y, n) -> STBImage.nstbi_load_from_callbacks(clbk, users[0], x, y, n, 0)};
-                arrays = new ArrayLoader[] {
-                    (b, l, x, y, n) -> STBImage.nstbi_load(name, x, y, n, 0),
-                    (b, l, x, y, n) -> STBImage.nstbi_load_from_memory(buffer, len, x, y, n, 0),
-                    (b, l, x, y, n) -> STBImage.nstbi_load_from_callbacks(clbk, users[1], x, y, n, 0)};
-            }
-            case "16" -> {
-                address = new Loader[] {
-                    (b, l, x, y, n) -> STBImage.nstbi_load_16(name, x, y, n, 0),
-                    (b, l, x, y, n) -> STBImage.nstbi_load_16_from_memory(buffer, len, x, y, n, 0),
-                    (b, l, x, y, n) -> STBImage.nstbi_load_16_from_callbacks(clbk, users[0], x, y, n, 0)};
-                arrays = new ArrayLoader[] {
-                    (b, l, x, y, n) -> STBImage.nstbi_load_16(name, x, y, n, 0),
-                    (b, l, x, y, n) -> STBImage.nstbi_load_16_from_memory(buffer, len, x, y, n, 0),
-                    (b, l, x, y, n) -> STBImage.nstbi_load_16_from_callbacks(clbk, users[1], x, y, n, 0)};
-            }
-            default -> {
-                address = new Loader[] {
-                    (b, l, x, y, n) -> STBImage.nstbi_loadf(name, x, y, n, 0),
-                    (b, l, x, y, n) -> STBImage.nstbi_loadf_from_memory(buffer, len, x, y, n, 0),
-                    (b, l, x, y, n) -> STBImage.nstbi_loadf_from_callbacks(clbk, users[0], x, y, n, 0)};
-                arrays = new ArrayLoader[] {
-                    (b, l, x, y, n) -> STBImage.nstbi_loadf(name, x, y, n, 0),
-                    (b, l, x, y, n) -> STBImage.nstbi_loadf_from_memory(buffer, len, x, y, n, 0),
-                    (b, l, x, y, n) -> STBImage.nstbi_loadf_from_callbacks(clbk, users[1], x, y, n, 0)};
-            }
-        }
+    /** The element types of the load variants: 8-bit, 16-bit and float. */
+    static final String[] KINDS = {"8", "16", "f"};
+
+    /**
+     * Every load variant of one element type (an index into {@link #KINDS}) through file, memory and
+     * callbacks, the address forms then the array forms; the callbacks read users[0], then users[1].
+     */
+    static long[] variants(int kind, long name, long buffer, int len, long clbk, long[] users, long ints) {
+        Loader[] address = new Loader[][] {
+            {(x, y, n) -> STBImage.nstbi_load(name, x, y, n, 0),
+                (x, y, n) -> STBImage.nstbi_load_from_memory(buffer, len, x, y, n, 0),
+                (x, y, n) -> STBImage.nstbi_load_from_callbacks(clbk, users[0], x, y, n, 0)},
+            {(x, y, n) -> STBImage.nstbi_load_16(name, x, y, n, 0),
+                (x, y, n) -> STBImage.nstbi_load_16_from_memory(buffer, len, x, y, n, 0),
+                (x, y, n) -> STBImage.nstbi_load_16_from_callbacks(clbk, users[0], x, y, n, 0)},
+            {(x, y, n) -> STBImage.nstbi_loadf(name, x, y, n, 0),
+                (x, y, n) -> STBImage.nstbi_loadf_from_memory(buffer, len, x, y, n, 0),
+                (x, y, n) -> STBImage.nstbi_loadf_from_callbacks(clbk, users[0], x, y, n, 0)}}[kind];
+        ArrayLoader[] arrays = new ArrayLoader[][] {
+            {(x, y, n) -> STBImage.nstbi_load(name, x, y, n, 0),
+                (x, y, n) -> STBImage.nstbi_load_from_memory(buffer, len, x, y, n, 0),
+                (x, y, n) -> STBImage.nstbi_load_from_callbacks(clbk, users[1], x, y, n, 0)},
+            {(x, y, n) -> STBImage.nstbi_load_16(name, x, y, n, 0),
+                (x, y, n) -> STBImage.nstbi_load_16_from_memory(buffer, len, x, y, n, 0),
+                (x, y, n) -> STBImage.nstbi_load_16_from_callbacks(clbk, users[1], x, y, n, 0)},
+            {(x, y, n) -> STBImage.nstbi_loadf(name, x, y, n, 0),
+                (x, y, n) -> STBImage.nstbi_loadf_from_memory(buffer, len, x, y, n, 0),
+                (x, y, n) -> STBImage.nstbi_loadf_from_callbacks(clbk, users[1], x, y, n, 0)}}[kind];
         long[] results = new long[6];
         for (int i = 0; i < 3; i++) {
             NativeMemory.putInt(ints, -1);
             NativeMemory.putInt(ints + 4, -1);
             NativeMemory.putInt(ints + 8, -1);
-            results[i] = address[i].load(0, 0, ints, ints + 4, ints + 8);
-            assertArrayEquals(new int[] {3, 2, 4}, NativeMemory.getInts(ints, 3), kind + " address form " + i);
+            results[i] = address[i].load(ints, ints + 4, ints + 8);
+            assertArrayEquals(new int[] {3, 2, 4}, NativeMemory.getInts(ints, 3), KINDS[kind] + " address form " + i);
             int[] x = {-1}, y = {-1}, n = {-1};
-            results[3 + i] = arrays[i].load(0, 0, x, y, n);
-            assertArrayEquals(new int[] {3, 2, 4}, new int[] {x[0], y[0], n[0]}, kind + " array form " + i);
+            results[3 + i] = arrays[i].load(x, y, n);
+            assertArrayEquals(new int[] {3, 2, 4}, new int[] {x[0], y[0], n[0]}, KINDS[kind] + " array form " + i);
         }
         return results;
     }
@@ -214,8 +206,8 @@ class ImageLoadingTest {
         Files.write(file, png);
         long name = NativeMemory.utf8(file.toString());
         try (NativeBytes data = new NativeBytes(png); NativeBlock ints = new NativeBlock(12)) {
-            for (String kind : new String[] {"8", "16", "f"}) {
-                int bytesPer = kind.equals("8") ? 1 : kind.equals("16") ? 2 : 4;
+            for (int kind = 0; kind < KINDS.length; kind++) {
+                int bytesPer = new int[] {1, 2, 4}[kind];
                 long[] users = {MemoryReader.open(data.address, data.length),
                     MemoryReader.open(data.address, data.length)};
                 long[] results = variants(kind, name, data.address, data.length, MemoryReader.callbacks(), users,
@@ -224,7 +216,7 @@ class ImageLoadingTest {
                 byte[] first = NativeMemory.getBytes(results[0], 24 * bytesPer);
                 for (long result : results) {
                     assertNotEquals(0, result);
-                    assertArrayEquals(first, NativeMemory.getBytes(result, 24 * bytesPer), kind);
+                    assertArrayEquals(first, NativeMemory.getBytes(result, 24 * bytesPer), KINDS[kind]);
                     STBImage.nstbi_image_free(result);
                 }
                 MemoryReader.close(users[0]);
