@@ -2,30 +2,13 @@ package org.zarvik.stb.test;
 
 import java.awt.image.BufferedImage;
 import java.io.ByteArrayOutputStream;
-import java.io.IOException;
-import java.io.UncheckedIOException;
 import java.nio.ByteBuffer;
 import java.nio.charset.StandardCharsets;
 import java.util.zip.CRC32;
-import java.util.zip.Deflater;
-import javax.imageio.ImageIO;
 
 /** Small images of every format the decoder reads, made in memory (ImageIO or by hand). */
 final class DecoderSamples {
     private DecoderSamples() {}
-
-    /** An image encoded by ImageIO in {@code format} ("png", "bmp", "gif", "jpeg", "tiff"). */
-    static byte[] imageIO(BufferedImage image, String format) {
-        ByteArrayOutputStream out = new ByteArrayOutputStream();
-        try {
-            if (!ImageIO.write(image, format, out)) {
-                throw new IllegalStateException("no ImageIO writer for " + format);
-            }
-        } catch (IOException e) {
-            throw new UncheckedIOException(e);
-        }
-        return out.toByteArray();
-    }
 
     /** A w x h image of the type with some content in every pixel. */
     static BufferedImage pattern(int w, int h, int type) {
@@ -40,14 +23,6 @@ final class DecoderSamples {
 
     static byte[] ascii(String text) {
         return text.getBytes(StandardCharsets.ISO_8859_1);
-    }
-
-    static byte[] concat(byte[]... parts) {
-        ByteArrayOutputStream out = new ByteArrayOutputStream();
-        for (byte[] p : parts) {
-            out.write(p, 0, p.length);
-        }
-        return out.toByteArray();
     }
 
     /** Uncompressed true-colour TGA, 24 bits. */
@@ -69,11 +44,6 @@ final class DecoderSamples {
         return b.array();
     }
 
-    /** A flat (not run-length encoded) Radiance file of RGBE pixels, four bytes each. */
-    static byte[] hdr(int w, int h, byte[] rgbe) {
-        return concat(ascii("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y " + h + " +X " + w + "\n"), rgbe);
-    }
-
     /** A Softimage PIC header with one uncompressed packet of the channels (0x80 r, 0x40 g, 0x20 b, 0x10 a). */
     static byte[] pic(int w, int h, int channels) {
         ByteBuffer b = ByteBuffer.allocate(104 + 4 + w * h * 4);
@@ -88,7 +58,7 @@ final class DecoderSamples {
     /** A binary PNM: P5 grey or P6 colour, with the maximum value (255 or 65535). */
     static byte[] pnm(String magic, int w, int h, int max) {
         int comp = magic.equals("P6") ? 3 : 1;
-        return concat(ascii(magic + "\n" + w + " " + h + "\n" + max + "\n"), new byte[w * h * comp * (max > 255 ? 2 : 1)]);
+        return ImageFixtures.pnm(magic, w, h, max, new byte[w * h * comp * (max > 255 ? 2 : 1)]);
     }
 
     static byte[] chunk(String type, byte[] data) {
@@ -100,19 +70,6 @@ final class DecoderSamples {
         crc.update(data);
         b.putInt((int) crc.getValue());
         return b.array();
-    }
-
-    static byte[] deflate(byte[] data, boolean zlibWrapper) {
-        Deflater deflater = new Deflater(6, !zlibWrapper);
-        deflater.setInput(data);
-        deflater.finish();
-        ByteArrayOutputStream out = new ByteArrayOutputStream();
-        byte[] buffer = new byte[4096];
-        while (!deflater.finished()) {
-            out.write(buffer, 0, deflater.deflate(buffer));
-        }
-        deflater.end();
-        return out.toByteArray();
     }
 
     /**
@@ -127,10 +84,10 @@ final class DecoderSamples {
         }
         byte[] ihdr = ByteBuffer.allocate(13).putInt(w).putInt(h).put((byte) 8).put((byte) (comp == 4 ? 6 : 2))
                 .put(new byte[3]).array();
-        return concat(new byte[] {(byte) 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'},
+        return TestSupport.concat(new byte[] {(byte) 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'},
                 iphone ? chunk("CgBI", new byte[] {0x50, 0x00, 0x20, 0x06}) : new byte[0],
                 chunk("IHDR", ihdr),
-                chunk("IDAT", deflate(rows.toByteArray(), !iphone)),
+                chunk("IDAT", TestSupport.deflate(rows.toByteArray(), !iphone, 6)),
                 chunk("IEND", new byte[0]));
     }
 }

@@ -4,11 +4,11 @@ import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertNotEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.zarvik.stb.test.TestSupport.concat;
+import static org.zarvik.stb.test.TestSupport.deflate;
 
-import java.io.ByteArrayOutputStream;
 import java.util.Arrays;
 import java.util.Random;
-import java.util.zip.Deflater;
 import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
 import org.zarvik.stb.NativeMemory;
@@ -29,25 +29,6 @@ class ZlibDecodeTest {
             data[i] = random.nextInt(8) == 0 ? (byte) random.nextInt(256) : (byte) ('a' + (i / 7) % 26);
         }
         return data;
-    }
-
-    static byte[] deflate(byte[] data, boolean zlibWrapper, int level) {
-        Deflater deflater = new Deflater(level, !zlibWrapper);
-        deflater.setInput(data);
-        deflater.finish();
-        ByteArrayOutputStream out = new ByteArrayOutputStream();
-        byte[] chunk = new byte[8192];
-        while (!deflater.finished()) {
-            out.write(chunk, 0, deflater.deflate(chunk));
-        }
-        deflater.end();
-        return out.toByteArray();
-    }
-
-    static byte[] concat(byte[] a, byte[] b) {
-        byte[] both = Arrays.copyOf(a, a.length + b.length);
-        System.arraycopy(b, 0, both, a.length, b.length);
-        return both;
     }
 
     static String failure() {
