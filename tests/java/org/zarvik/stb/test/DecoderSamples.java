@@ -1,14 +1,36 @@
 package org.zarvik.stb.test;
 
+import static org.junit.jupiter.api.Assertions.assertEquals;
+
 import java.awt.image.BufferedImage;
 import java.io.ByteArrayOutputStream;
 import java.nio.ByteBuffer;
 import java.nio.charset.StandardCharsets;
 import java.util.zip.CRC32;
+import org.zarvik.stb.NativeMemory;
+import org.zarvik.stb.STBImage;
+import org.zarvik.stb.test.TestSupport.NativeBytes;
 
 /** Small images of every format the decoder reads, made in memory (ImageIO or by hand). */
 final class DecoderSamples {
     private DecoderSamples() {}
+
+    /** The message stb_image records for bytes of no format it knows. */
+    static final String UNKNOWN = "Image not of any known type, or corrupt";
+
+    /** The failure message stb_image last recorded on this thread. */
+    static String failure() {
+        return NativeMemory.readUtf8(STBImage.nstbi_failure_reason());
+    }
+
+    /** Records {@link #UNKNOWN} as this thread's message, by loading bytes of no format. */
+    static void primeFailure() {
+        try (NativeBytes junk = new NativeBytes(new byte[] {1, 2, 3, 4, 5, 6, 7, 8})) {
+            assertEquals(0, STBImage.nstbi_load_from_memory(junk.address, junk.length, new int[1], new int[1],
+                    new int[1], 0));
+        }
+        assertEquals(UNKNOWN, failure());
+    }
 
     /** A w x h image of the type with some content in every pixel. */
     static BufferedImage pattern(int w, int h, int type) {

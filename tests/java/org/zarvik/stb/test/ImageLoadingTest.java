@@ -4,6 +4,7 @@ import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertNotEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.zarvik.stb.test.DecoderSamples.failure;
 import static org.zarvik.stb.test.ImageFixtures.RGBA_3X2;
 import static org.zarvik.stb.test.ImageFixtures.bytes;
 
@@ -45,7 +46,7 @@ class ImageLoadingTest {
         try (NativeBytes data = new NativeBytes(encoded)) {
             int[] x = {-1}, y = {-1}, n = {-1};
             long pixels = STBImage.nstbi_load_from_memory(data.address, data.length, x, y, n, desired);
-            assertNotEquals(0, pixels, () -> "load failed: " + reason());
+            assertNotEquals(0, pixels, () -> "load failed: " + failure());
             size[0] = x[0];
             size[1] = y[0];
             size[2] = n[0];
@@ -54,10 +55,6 @@ class ImageLoadingTest {
             STBImage.nstbi_image_free(pixels);
             return out;
         }
-    }
-
-    static String reason() {
-        return NativeMemory.readUtf8(STBImage.nstbi_failure_reason());
     }
 
     static Stream<Arguments> formats() {
@@ -274,7 +271,7 @@ class ImageLoadingTest {
         try {
             int[] x = {-7}, y = {-7}, n = {-7};
             assertEquals(0, STBImage.nstbi_load(missing, x, y, n, 0));
-            assertEquals("Unable to open file", reason());
+            assertEquals("Unable to open file", failure());
             assertArrayEquals(new int[] {-7, -7, -7}, new int[] {x[0], y[0], n[0]}, "out-parameters untouched");
             assertEquals(0, STBImage.nstbi_loadf(missing, x, y, n, 0));
             assertEquals(0, STBImage.nstbi_load_16(missing, x, y, n, 0));
@@ -293,7 +290,7 @@ class ImageLoadingTest {
                 Allocators.resetCounts();
                 assertEquals(0, STBImage.nstbi_load_from_memory(data.address, data.length, new int[1], new int[1],
                         new int[1], 1));
-                assertEquals(c[1], reason());
+                assertEquals(c[1], failure());
                 if (c[1].equals("Very large image (corrupt?)")) {
                     // Format probes may allocate their small decoder state; no pixel buffer is asked for.
                     assertTrue(Allocators.bytesRequested() < 1 << 20, "rejected before any pixel memory");
@@ -313,7 +310,7 @@ class ImageLoadingTest {
                 long pixels = STBImage.nstbi_load_from_memory(data.address, data.length, new int[1], new int[1],
                         new int[1], 0);
                 if (pixels == 0) {
-                    assertEquals("Out of memory", reason(), "failing allocation " + k);
+                    assertEquals("Out of memory", failure(), "failing allocation " + k);
                     assertEquals(0, Allocators.liveBlocks(), "partial work released");
                 } else {
                     STBImage.nstbi_image_free(pixels);
@@ -363,7 +360,7 @@ class ImageLoadingTest {
                 NativeBlock ints = new NativeBlock(16)) {
             long frames = STBImage.nstbi_load_gif_from_memory(gif.address, gif.length, delays.address, ints.address,
                     ints.address + 4, ints.address + 8, ints.address + 12, 0);
-            assertNotEquals(0, frames, () -> reason());
+            assertNotEquals(0, frames, () -> failure());
             assertArrayEquals(new int[] {2, 2, 3, 4}, NativeMemory.getInts(ints.address, 4), "x, y, z, comp");
             long delayArray = NativeMemory.getAddress(delays.address);
             assertArrayEquals(new int[] {100, 200, 300}, NativeMemory.getInts(delayArray, 3), "milliseconds");
@@ -377,7 +374,7 @@ class ImageLoadingTest {
                             java.util.Arrays.copyOfRange(pixels, at, at + 4), "frame " + f + " pixel " + p);
                 }
             }
-            assertEquals("", reason(), "a well-formed GIF leaves the empty message");
+            assertEquals("", failure(), "a well-formed GIF leaves the empty message");
             STBImage.nstbi_image_free(delayArray);
             STBImage.nstbi_image_free(frames);
 
@@ -399,7 +396,7 @@ class ImageLoadingTest {
                 NativeBlock delays = new NativeBlock(8)) {
             assertEquals(0, STBImage.nstbi_load_gif_from_memory(notGif.address, notGif.length, delays.address,
                     new int[1], new int[1], new int[1], new int[1], 0));
-            assertEquals("Image was not as a gif type.", reason());
+            assertEquals("Image was not as a gif type.", failure());
 
             Allocators.resetCounts();
             long frames = STBImage.nstbi_load_gif_from_memory(gif.address, gif.length, delays.address, new int[1],
@@ -413,7 +410,7 @@ class ImageLoadingTest {
                 long result = STBImage.nstbi_load_gif_from_memory(gif.address, gif.length, delays.address,
                         new int[1], new int[1], new int[1], new int[1], 0);
                 if (result == 0) {
-                    assertEquals("Out of memory", reason(), "allocation " + k);
+                    assertEquals("Out of memory", failure(), "allocation " + k);
                     assertEquals(0, Allocators.liveBlocks(), "frames and delays released, allocation " + k);
                 } else {
                     STBImage.nstbi_image_free(NativeMemory.getAddress(delays.address));

@@ -4,7 +4,10 @@ import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.zarvik.stb.test.DecoderSamples.ascii;
+import static org.zarvik.stb.test.DecoderSamples.UNKNOWN;
+import static org.zarvik.stb.test.DecoderSamples.failure;
 import static org.zarvik.stb.test.DecoderSamples.pattern;
+import static org.zarvik.stb.test.DecoderSamples.primeFailure;
 import static org.zarvik.stb.test.ImageFixtures.encode;
 import static org.zarvik.stb.test.TestSupport.concat;
 
@@ -24,21 +27,6 @@ import org.zarvik.stb.test.TestSupport.NativeBytes;
 /** Header probes: info, is_hdr and is_16_bit in their file, memory and callback forms. */
 class ImageProbeTest {
     static final Path DIR = TestSupport.workDir("image-probe");
-    static final String UNKNOWN = "Image not of any known type, or corrupt";
-
-    static String failure() {
-        return NativeMemory.readUtf8(STBImage.nstbi_failure_reason());
-    }
-
-    /** Records a known message on this thread, by loading bytes of no format. */
-    static void primeFailure() {
-        try (NativeBytes junk = new NativeBytes(new byte[] {1, 2, 3, 4, 5, 6, 7, 8})) {
-            assertEquals(0, STBImage.nstbi_load_from_memory(junk.address, junk.length, new int[1], new int[1],
-                    new int[1], 0));
-        }
-        assertEquals(UNKNOWN, failure());
-    }
-
     static Path file(String name, byte[] bytes) throws IOException {
         Path path = DIR.resolve(name);
         Files.write(path, bytes);
