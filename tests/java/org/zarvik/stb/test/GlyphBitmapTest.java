@@ -25,11 +25,7 @@ class GlyphBitmapTest implements CountsAllocations {
     /** A glyph bitmap copied into Java: size, placement and rows of width bytes. */
     record Raster(int w, int h, int xoff, int yoff, byte[] pixels) {
         long coverage() {
-            long sum = 0;
-            for (byte b : pixels) {
-                sum += b & 0xFF;
-            }
-            return sum;
+            return TestSupport.unsignedSum(pixels);
         }
 
         @Override

@@ -30,6 +30,15 @@ public final class TestSupport {
         return Paths.get(System.getProperty("zarvik.stb.source", "."));
     }
 
+    /** The sum of bytes taken as unsigned values (0 to 255): the ink of 8-bit coverage pixels. */
+    public static long unsignedSum(byte[] bytes) {
+        long total = 0;
+        for (byte b : bytes) {
+            total += b & 0xff;
+        }
+        return total;
+    }
+
     /** The parts one after the other. */
     public static byte[] concat(byte[]... parts) {
         ByteArrayOutputStream out = new ByteArrayOutputStream();
