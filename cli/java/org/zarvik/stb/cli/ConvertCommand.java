@@ -1,13 +1,13 @@
 package org.zarvik.stb.cli;
 
 import java.awt.image.BufferedImage;
+import java.io.IOException;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Locale;
 import javax.imageio.ImageIO;
 import org.zarvik.stb.NativeMemory;
-import org.zarvik.stb.STBImage;
 import org.zarvik.stb.STBImageWrite;
 
 /** {@code convert IN OUT}: loads any image the decoder reads and writes it as PNG, BMP, TGA, HDR or JPEG. */
@@ -87,40 +87,35 @@ final class ConvertCommand implements Command {
 
     /** Loads IN (as floats for HDR output) and writes OUT; prints what happened; returns success. */
     static boolean convert(String in, String out, String format, int quality, boolean flip) {
-        long inName = NativeMemory.utf8(in);
         long outName = NativeMemory.utf8(out);
-        int[] w = new int[1], h = new int[1], n = new int[1];
-        try {
-            boolean hdr = format.equals("hdr");
-            long pixels = hdr ? STBImage.nstbi_loadf(inName, w, h, n, 0) : STBImage.nstbi_load(inName, w, h, n, 0);
-            if (pixels == 0) {
-                System.out.println(in + ": cannot load: " + NativeMemory.readUtf8(STBImage.nstbi_failure_reason()));
-                return false;
-            }
+        try (ImageFile image = ImageFile.load(in, 0, format.equals("hdr"))) {
+            int w = image.width, h = image.height, n = image.channels;
+            long pixels = image.pixels;
             int written;
             STBImageWrite.nstbi_flip_vertically_on_write(flip ? 1 : 0);
             try {
                 switch (format) {
-                    case "png": written = STBImageWrite.nstbi_write_png(outName, w[0], h[0], n[0], pixels, 0); break;
-                    case "bmp": written = STBImageWrite.nstbi_write_bmp(outName, w[0], h[0], n[0], pixels); break;
-                    case "tga": written = STBImageWrite.nstbi_write_tga(outName, w[0], h[0], n[0], pixels); break;
-                    case "hdr": written = STBImageWrite.nstbi_write_hdr(outName, w[0], h[0], n[0], pixels); break;
-                    default: written = STBImageWrite.nstbi_write_jpg(outName, w[0], h[0], n[0], pixels, quality);
+                    case "png": written = STBImageWrite.nstbi_write_png(outName, w, h, n, pixels, 0); break;
+                    case "bmp": written = STBImageWrite.nstbi_write_bmp(outName, w, h, n, pixels); break;
+                    case "tga": written = STBImageWrite.nstbi_write_tga(outName, w, h, n, pixels); break;
+                    case "hdr": written = STBImageWrite.nstbi_write_hdr(outName, w, h, n, pixels); break;
+                    default: written = STBImageWrite.nstbi_write_jpg(outName, w, h, n, pixels, quality);
                 }
             } finally {
                 STBImageWrite.nstbi_flip_vertically_on_write(0);
-                STBImage.nstbi_image_free(pixels);
             }
             if (written == 0) {
                 System.out.println(out + ": cannot write");
                 return false;
             }
-            System.out.println(in + " -> " + out + ": " + w[0] + " x " + h[0] + ", " + n[0] + " channel(s), "
+            System.out.println(in + " -> " + out + ": " + w + " x " + h + ", " + n + " channel(s), "
                     + format.toUpperCase(Locale.ROOT) + (format.equals("jpg") ? " quality " + quality : "")
                     + (flip ? ", flipped" : ""));
             return true;
+        } catch (IOException e) {
+            System.out.println(e.getMessage());
+            return false;
         } finally {
-            NativeMemory.free(inName);
             NativeMemory.free(outName);
         }
     }

@@ -6,6 +6,7 @@ import java.awt.Graphics2D;
 import java.awt.RenderingHints;
 import java.awt.image.BufferedImage;
 import java.io.ByteArrayOutputStream;
+import java.io.IOException;
 import java.nio.ByteBuffer;
 import java.nio.ByteOrder;
 import java.nio.file.Files;
@@ -13,7 +14,6 @@ import java.nio.file.Path;
 import javax.imageio.ImageIO;
 import org.zarvik.stb.NativeMemory;
 import org.zarvik.stb.STBDXT;
-import org.zarvik.stb.STBImage;
 
 /**
  * {@code dxt IN OUT.dds}: compresses an image block by block to BC1 (BC3 with {@code --alpha},
@@ -87,21 +87,12 @@ final class DxtCommand implements Command {
 
     /** Loads IN as RGBA with stb_image and compresses it; null (with a message) when it cannot be loaded. */
     static Compressed compressFile(String file, Format format, int mode) {
-        long name = NativeMemory.utf8(file);
-        int[] w = new int[1], h = new int[1], n = new int[1];
-        try {
-            long pixels = STBImage.nstbi_load(name, w, h, n, 4);
-            if (pixels == 0) {
-                System.err.println(file + ": cannot load: " + NativeMemory.readUtf8(STBImage.nstbi_failure_reason()));
-                return null;
-            }
-            try {
-                return compress(NativeMemory.getBytes(pixels, w[0] * h[0] * 4), w[0], h[0], format, mode);
-            } finally {
-                STBImage.nstbi_image_free(pixels);
-            }
-        } finally {
-            NativeMemory.free(name);
+        try (ImageFile image = ImageFile.load(file, 4, false)) {
+            return compress(NativeMemory.getBytes(image.pixels, image.width * image.height * 4), image.width,
+                    image.height, format, mode);
+        } catch (IOException e) {
+            System.err.println(e.getMessage());
+            return null;
         }
     }
 

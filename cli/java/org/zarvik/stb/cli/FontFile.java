@@ -34,6 +34,40 @@ final class FontFile implements AutoCloseable {
         return new FontFile(data, info);
     }
 
+    /** What a font command does with its arguments; returns the exit status. */
+    interface Work {
+        int run() throws Exception;
+    }
+
+    /**
+     * Runs a font command's work; a font that cannot be read or an argument that cannot be used is
+     * reported on standard error and gives status 1.
+     */
+    static int reportingFailures(Work work) throws Exception {
+        try {
+            return work.run();
+        } catch (IOException | IllegalArgumentException e) {
+            System.err.println(e.getMessage());
+            return 1;
+        }
+    }
+
+    /** Whether the demo font is installed; says the demo is skipped when not. */
+    static boolean demoFontInstalled() {
+        if (Files.exists(DEMO_FONT)) {
+            return true;
+        }
+        System.out.println("skipped: " + DEMO_FONT + " is not installed");
+        return false;
+    }
+
+    /** The coverage values of a w × h glyph bitmap, which this frees. */
+    static byte[] takeBitmap(long bitmap, int w, int h) {
+        byte[] coverage = NativeMemory.getBytes(bitmap, w * h);
+        STBTruetype.nstbtt_FreeBitmap(bitmap, 0);
+        return coverage;
+    }
+
     /** A code point from "A", or from "U+0041" / "0x41". */
     static int codePoint(String text) {
         String t = text.trim();

@@ -1,7 +1,6 @@
 package org.zarvik.stb.cli;
 
 import java.awt.image.BufferedImage;
-import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
 import javax.imageio.ImageIO;
@@ -32,13 +31,8 @@ final class GlyphCommand implements Command {
             System.err.println("usage: glyph FONT CHAR SIZE OUT.png");
             return 2;
         }
-        try {
-            return render(Paths.get(args[0]), FontFile.codePoint(args[1]), Float.parseFloat(args[2]),
-                    Paths.get(args[3])) ? 0 : 1;
-        } catch (java.io.IOException | IllegalArgumentException e) {
-            System.err.println(e.getMessage());
-            return 1;
-        }
+        return FontFile.reportingFailures(() -> render(Paths.get(args[0]), FontFile.codePoint(args[1]),
+                Float.parseFloat(args[2]), Paths.get(args[3])) ? 0 : 1);
     }
 
     /** Renders and writes the picture; false when the glyph has no outline. */
@@ -52,8 +46,7 @@ final class GlyphCommand implements Command {
                 System.out.printf("U+%04X (glyph %d): no outline to render%n", codepoint, glyph);
                 return false;
             }
-            byte[] coverage = NativeMemory.getBytes(bitmap, w[0] * h[0]);
-            STBTruetype.nstbtt_FreeBitmap(bitmap, 0);
+            byte[] coverage = FontFile.takeBitmap(bitmap, w[0], h[0]);
             int bw = w[0], bh = h[0], bx = x[0], by = y[0];
 
             long field = STBTruetype.nstbtt_GetGlyphSDF(font.info, scale, glyph, PADDING, (byte) 128,
@@ -92,8 +85,7 @@ final class GlyphCommand implements Command {
 
     @Override
     public void demo(Path out) throws Exception {
-        if (!Files.exists(FontFile.DEMO_FONT)) {
-            System.out.println("skipped: " + FontFile.DEMO_FONT + " is not installed");
+        if (!FontFile.demoFontInstalled()) {
             return;
         }
         render(FontFile.DEMO_FONT, 'g', 96f, out.resolve("glyph-g.png"));

@@ -1,12 +1,11 @@
 package org.zarvik.stb.cli;
 
 import java.awt.image.BufferedImage;
+import java.io.IOException;
 import java.io.PrintStream;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import javax.imageio.ImageIO;
-import org.zarvik.stb.NativeMemory;
-import org.zarvik.stb.STBImage;
 
 /** {@code info FILE}: what loading reports about an image file. */
 final class InfoCommand implements Command {
@@ -35,19 +34,13 @@ final class InfoCommand implements Command {
         if (Ogg2WavCommand.isOgg(file)) {
             return Ogg2WavCommand.describe(file, out);
         }
-        long name = NativeMemory.utf8(file);
-        int[] x = new int[1], y = new int[1], channels = new int[1];
-        try {
-            long pixels = STBImage.nstbi_load(name, x, y, channels, 0);
-            if (pixels == 0) {
-                out.println(file + ": cannot load: " + NativeMemory.readUtf8(STBImage.nstbi_failure_reason()));
-                return false;
-            }
-            STBImage.nstbi_image_free(pixels);
-            out.println(file + ": " + x[0] + " x " + y[0] + ", " + channels[0] + " channel(s) in the file");
+        try (ImageFile image = ImageFile.load(file, 0, false)) {
+            out.println(file + ": " + image.width + " x " + image.height + ", " + image.channels
+                    + " channel(s) in the file");
             return true;
-        } finally {
-            NativeMemory.free(name);
+        } catch (IOException e) {
+            out.println(e.getMessage());
+            return false;
         }
     }
 

@@ -132,25 +132,15 @@ final class ResizeCommand implements Command {
 
     /** Loads IN, resizes it to w × h and writes OUT; returns a line saying what was done. */
     static String resize(String in, int w, int h, String out, int filter, int edge) throws IOException, UsageError {
-        long name = NativeMemory.utf8(in);
-        int[] x = new int[1], y = new int[1], channels = new int[1];
-        long pixels;
-        try {
-            pixels = STBImage.nstbi_load(name, x, y, channels, 0);
-        } finally {
-            NativeMemory.free(name);
-        }
-        if (pixels == 0) {
-            throw new IOException(in + ": cannot load: " + NativeMemory.readUtf8(STBImage.nstbi_failure_reason()));
-        }
-        int n = channels[0];
+        int sourceWidth, sourceHeight, n;
         long resized;
-        try {
+        try (ImageFile source = ImageFile.load(in, 0, false)) {
+            sourceWidth = source.width;
+            sourceHeight = source.height;
+            n = source.channels;
             // Output address 0: stb allocates a packed buffer from the allocator table.
-            resized = STBImageResize.nstbir_resize(pixels, x[0], y[0], 0, 0, w, h, 0, LAYOUTS[n],
-                    STBImageResize.STBIR_TYPE_UINT8_SRGB, edge, filter);
-        } finally {
-            STBImage.nstbi_image_free(pixels);
+            resized = STBImageResize.nstbir_resize(source.pixels, sourceWidth, sourceHeight, 0, 0, w, h, 0,
+                    LAYOUTS[n], STBImageResize.STBIR_TYPE_UINT8_SRGB, edge, filter);
         }
         if (resized == 0) {
             throw new IOException(in + ": the resize failed");
@@ -168,7 +158,7 @@ final class ResizeCommand implements Command {
         if (!ImageIO.write(image, format, new File(out))) {
             throw new IOException(out + ": no " + format + " writer");
         }
-        return String.format("%s: %d x %d, %d channel(s) -> %s: %d x %d", in, x[0], y[0], n, out, w, h);
+        return String.format("%s: %d x %d, %d channel(s) -> %s: %d x %d", in, sourceWidth, sourceHeight, n, out, w, h);
     }
 
     /** Pixels of 1 to 4 channels (grey, grey+alpha, RGB, RGBA) as a Java image. */

@@ -1,11 +1,9 @@
 package org.zarvik.stb.cli;
 
 import java.awt.image.BufferedImage;
-import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
 import javax.imageio.ImageIO;
-import org.zarvik.stb.NativeMemory;
 import org.zarvik.stb.STBTruetype;
 
 /**
@@ -36,13 +34,10 @@ final class TextCommand implements Command {
             System.err.println("usage: text FONT SIZE \"TEXT\" OUT.png");
             return 2;
         }
-        try {
+        return FontFile.reportingFailures(() -> {
             render(Paths.get(args[0]), Float.parseFloat(args[1]), args[2], Paths.get(args[3]));
             return 0;
-        } catch (java.io.IOException | IllegalArgumentException e) {
-            System.err.println(e.getMessage());
-            return 1;
-        }
+        });
     }
 
     /** Renders the line into a picture as tall as the font's ascent to descent and as wide as the advances. */
@@ -77,8 +72,7 @@ final class TextCommand implements Command {
                 if (bitmap == 0) {
                     continue; // a space or a glyph without outline
                 }
-                byte[] coverage = NativeMemory.getBytes(bitmap, w[0] * h[0]);
-                STBTruetype.nstbtt_FreeBitmap(bitmap, 0);
+                byte[] coverage = FontFile.takeBitmap(bitmap, w[0], h[0]);
                 for (int row = 0; row < h[0]; row++) {
                     for (int col = 0; col < w[0]; col++) {
                         int px = whole + x[0] + col, py = baseline + y[0] + row;
@@ -102,8 +96,7 @@ final class TextCommand implements Command {
     @Override
     public void demo(Path out) throws Exception {
         easy.demo(out);
-        if (!Files.exists(FontFile.DEMO_FONT)) {
-            System.out.println("skipped: " + FontFile.DEMO_FONT + " is not installed");
+        if (!FontFile.demoFontInstalled()) {
             return;
         }
         render(FontFile.DEMO_FONT, 40f, "AVATAR Tойота «zarvik» 1½ € fjord", out.resolve("text.png"));

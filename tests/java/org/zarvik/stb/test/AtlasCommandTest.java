@@ -2,52 +2,36 @@ package org.zarvik.stb.test;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.zarvik.stb.test.CliRunner.cli;
 
 import java.awt.image.BufferedImage;
 import java.awt.image.Raster;
 import java.io.File;
-import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
-import java.nio.file.Paths;
-import java.util.ArrayList;
-import java.util.List;
 import javax.imageio.ImageIO;
 import org.junit.jupiter.api.Test;
+import org.zarvik.stb.test.CliRunner.Run;
 
 /** The command-line tool's {@code atlas} command, run as users run it: a separate JVM. */
 class AtlasCommandTest {
-    record Run(int status, String output) {}
-
-    static Run cli(String... args) throws Exception {
-        List<String> command = new ArrayList<>(List.of(
-                Paths.get(System.getProperty("java.home"), "bin", "java").toString(),
-                "-Dzarvik.stb.library=" + System.getProperty("zarvik.stb.library"),
-                "-Dzarvik.stb.hostsupport=" + System.getProperty("zarvik.stb.hostsupport"),
-                "-cp", System.getProperty("zarvik.stb.cli"), "org.zarvik.stb.cli.Main"));
-        command.addAll(List.of(args));
-        Process process = new ProcessBuilder(command).redirectErrorStream(true).start();
-        String output = new String(process.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
-        return new Run(process.waitFor(), output);
-    }
-
     @Test
     void writesTheAtlasWithSampleTextBelowIt() throws Exception {
         Path out = TestSupport.workDir("atlas-command").resolve("sans-24.png");
         Files.deleteIfExists(out);
         Run run = cli("atlas", Fonts.DEJAVU_SANS.toString(), "24", out.toString());
-        assertEquals(0, run.status, run.output);
-        assertTrue(run.output.contains("191 characters"), run.output); // 95 ASCII + 96 Latin-1
+        assertEquals(0, run.status(), run.output());
+        assertTrue(run.output().contains("191 characters"), run.output()); // 95 ASCII + 96 Latin-1
         BufferedImage image = ImageIO.read(out.toFile());
         Raster raster = image.getRaster();
         // The atlas is a power-of-two square at the top; the text strip below it is white with ink.
         int side = 0;
         for (int s = 128; s <= 4096; s *= 2) {
-            if (run.output.contains("atlas " + s + " x " + s)) {
+            if (run.output().contains("atlas " + s + " x " + s)) {
                 side = s;
             }
         }
-        assertTrue(side > 0, run.output);
+        assertTrue(side > 0, run.output());
         assertTrue(image.getWidth() >= side && image.getHeight() > side + 24,
                 image.getWidth() + "x" + image.getHeight());
         long atlasInk = 0;
@@ -86,7 +70,7 @@ class AtlasCommandTest {
         int[] statuses = {2, 2, 2, 1, 1};
         for (int i = 0; i < cases.length; i++) {
             Run run = cli(cases[i]);
-            assertEquals(statuses[i], run.status, String.join(" ", cases[i]) + ": " + run.output);
+            assertEquals(statuses[i], run.status(), String.join(" ", cases[i]) + ": " + run.output());
         }
         assertTrue(!Files.exists(out), "nothing written");
     }

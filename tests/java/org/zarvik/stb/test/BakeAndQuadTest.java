@@ -221,23 +221,13 @@ class BakeAndQuadTest {
     @CsvSource({"100.3, 50.6, 1, false, 99, 35", "100.3, 50.6, 0, false, 98.5, 34.5", "100.3, 50.6, 1, true, 99, 35",
         "100.3, 50.6, 0, true, 98.5, 34.5", "-3.7, 0.2, 1, false, -5, -15", "-3.7, 0.2, 0, true, -5.5, -15.5"})
     void bakedQuads(float xpos, float ypos, int fillRule, boolean arrays, float x0, float y0) {
-        long chardata = bakedChars(), q = NativeMemory.calloc(QUAD_SIZEOF), pen = NativeMemory.calloc(8);
+        long chardata = bakedChars(), q = NativeMemory.calloc(QUAD_SIZEOF);
         try {
-            float[] x = {xpos}, y = {ypos};
-            if (arrays) {
-                nstbtt_GetBakedQuad(chardata, PW, PH, 1, x, y, q, fillRule);
-            } else {
-                NativeMemory.putFloat(pen, xpos);
-                NativeMemory.putFloat(pen + 4, ypos);
-                nstbtt_GetBakedQuad(chardata, PW, PH, 1, pen, pen + 4, q, fillRule);
-                x[0] = NativeMemory.getFloat(pen);
-                y[0] = NativeMemory.getFloat(pen + 4);
-            }
+            float[] pen = quadOfCharOne(false, chardata, xpos, ypos, fillRule, arrays, q);
             assertArrayEquals(new float[] {x0, y0, x0 + 20, y0 + 25, S0, T0, S1, T1}, quad(q), 1e-5f);
-            assertEquals(xpos + 12.75f, x[0], 1e-5f, "x advances");
-            assertEquals(ypos, y[0], "y stays");
+            assertEquals(xpos + 12.75f, pen[0], 1e-5f, "x advances");
+            assertEquals(ypos, pen[1], "y stays");
         } finally {
-            NativeMemory.free(pen);
             NativeMemory.free(q);
             NativeMemory.free(chardata);
         }
@@ -252,25 +242,45 @@ class BakeAndQuadTest {
         "100.3, 50.6, 1, false, 99, 35, 109, 60", "100.3, 50.6, 1, true, 99, 35, 109, 60",
         "-3.7, 0.2, 1, true, -5, -15, 5, 10", "-3.7, 0.2, 0, false, -4.95, -15.3, 5.05, 9.7"})
     void packedQuads(float xpos, float ypos, int align, boolean arrays, float x0, float y0, float x1, float y1) {
-        long chardata = packedChars(), q = NativeMemory.calloc(QUAD_SIZEOF), pen = NativeMemory.calloc(8);
+        long chardata = packedChars(), q = NativeMemory.calloc(QUAD_SIZEOF);
         try {
-            float[] x = {xpos}, y = {ypos};
-            if (arrays) {
-                nstbtt_GetPackedQuad(chardata, PW, PH, 1, x, y, q, align);
-            } else {
-                NativeMemory.putFloat(pen, xpos);
-                NativeMemory.putFloat(pen + 4, ypos);
-                nstbtt_GetPackedQuad(chardata, PW, PH, 1, pen, pen + 4, q, align);
-                x[0] = NativeMemory.getFloat(pen);
-                y[0] = NativeMemory.getFloat(pen + 4);
-            }
+            float[] pen = quadOfCharOne(true, chardata, xpos, ypos, align, arrays, q);
             assertArrayEquals(new float[] {x0, y0, x1, y1, S0, T0, S1, T1}, quad(q), 1e-4f);
-            assertEquals(xpos + 12.75f, x[0], 1e-5f, "x advances");
-            assertEquals(ypos, y[0], "y stays");
+            assertEquals(xpos + 12.75f, pen[0], 1e-5f, "x advances");
+            assertEquals(ypos, pen[1], "y stays");
         } finally {
-            NativeMemory.free(pen);
             NativeMemory.free(q);
             NativeMemory.free(chardata);
+        }
+    }
+
+    /**
+     * Gets the quad of character 1 of packed or baked records into q, the pen at (xpos, ypos) passed
+     * in arrays or in native memory; returns the pen afterwards.
+     */
+    static float[] quadOfCharOne(boolean packed, long chardata, float xpos, float ypos, int flag, boolean arrays,
+            long q) {
+        if (arrays) {
+            float[] x = {xpos}, y = {ypos};
+            if (packed) {
+                nstbtt_GetPackedQuad(chardata, PW, PH, 1, x, y, q, flag);
+            } else {
+                nstbtt_GetBakedQuad(chardata, PW, PH, 1, x, y, q, flag);
+            }
+            return new float[] {x[0], y[0]};
+        }
+        long pen = NativeMemory.calloc(8);
+        try {
+            NativeMemory.putFloat(pen, xpos);
+            NativeMemory.putFloat(pen + 4, ypos);
+            if (packed) {
+                nstbtt_GetPackedQuad(chardata, PW, PH, 1, pen, pen + 4, q, flag);
+            } else {
+                nstbtt_GetBakedQuad(chardata, PW, PH, 1, pen, pen + 4, q, flag);
+            }
+            return new float[] {NativeMemory.getFloat(pen), NativeMemory.getFloat(pen + 4)};
+        } finally {
+            NativeMemory.free(pen);
         }
     }
 

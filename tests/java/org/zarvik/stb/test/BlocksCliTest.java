@@ -2,6 +2,7 @@ package org.zarvik.stb.test;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.zarvik.stb.test.CliRunner.cli;
 
 import java.awt.image.BufferedImage;
 import java.nio.ByteBuffer;
@@ -9,27 +10,12 @@ import java.nio.ByteOrder;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
-import java.nio.file.Paths;
-import java.util.ArrayList;
-import java.util.List;
 import javax.imageio.ImageIO;
 import org.junit.jupiter.api.Test;
+import org.zarvik.stb.test.CliRunner.Run;
 
 /** The command-line tool's dxt, noise and text --easy commands, run as a user runs them. */
 class BlocksCliTest {
-    record Result(int status, String output) {}
-
-    static Result cli(String... args) throws Exception {
-        List<String> command = new ArrayList<>(List.of(Paths.get(System.getProperty("java.home"), "bin", "java").toString(),
-                "-Dzarvik.stb.library=" + System.getProperty("zarvik.stb.library"),
-                "-Dzarvik.stb.hostsupport=" + System.getProperty("zarvik.stb.hostsupport"),
-                "-cp", System.getProperty("zarvik.stb.cli"), "org.zarvik.stb.cli.Main"));
-        command.addAll(List.of(args));
-        Process process = new ProcessBuilder(command).redirectErrorStream(true).start();
-        String output = new String(process.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
-        return new Result(process.waitFor(), output);
-    }
-
     @Test
     void dxtWritesADdsFileForEachFormat() throws Exception {
         Path dir = TestSupport.workDir("cli-dxt");
@@ -47,7 +33,7 @@ class BlocksCliTest {
         Object[][] formats = {{null, "DXT1", 8}, {"--alpha", "DXT5", 16}, {"--bc4", "ATI1", 8}, {"--bc5", "ATI2", 16}};
         for (Object[] f : formats) {
             Path dds = dir.resolve(f[1] + ".dds");
-            Result r = f[0] == null ? cli("dxt", png.toString(), dds.toString())
+            Run r = f[0] == null ? cli("dxt", png.toString(), dds.toString())
                     : cli("dxt", png.toString(), dds.toString(), (String) f[0]);
             assertEquals(0, r.status(), r.output());
             byte[] file = Files.readAllBytes(dds);
@@ -88,7 +74,7 @@ class BlocksCliTest {
             }
             assertTrue(worst <= 20, f[1] + ": worst channel error " + worst);
         }
-        Result missing = cli("dxt", dir.resolve("missing.png").toString(), dir.resolve("x.dds").toString());
+        Run missing = cli("dxt", dir.resolve("missing.png").toString(), dir.resolve("x.dds").toString());
         assertEquals(1, missing.status());
         assertTrue(missing.output().contains("cannot load"), missing.output());
         assertEquals(2, cli("dxt", png.toString()).status(), "usage");
@@ -99,7 +85,7 @@ class BlocksCliTest {
         Path dir = TestSupport.workDir("cli-noise");
         for (String kind : new String[] {"plain", "fbm", "ridge", "turbulence"}) {
             Path out = dir.resolve(kind + ".png");
-            Result r = cli("noise", "64", "32", out.toString(), "--kind", kind, "--cells", "4");
+            Run r = cli("noise", "64", "32", out.toString(), "--kind", kind, "--cells", "4");
             assertEquals(0, r.status(), r.output());
             BufferedImage image = ImageIO.read(out.toFile());
             assertEquals(64, image.getWidth());
@@ -121,7 +107,7 @@ class BlocksCliTest {
     @Test
     void textEasyDrawsTheSegments() throws Exception {
         Path out = TestSupport.workDir("cli-text").resolve("bar.png");
-        Result r = cli("text", "--easy", "|", out.toString(), "--scale", "1");
+        Run r = cli("text", "--easy", "|", out.toString(), "--scale", "1");
         assertEquals(0, r.status(), r.output());
         BufferedImage image = ImageIO.read(out.toFile());
         // '|' is 3 units wide and one line (12) high, drawn with a margin of 2 units around it:

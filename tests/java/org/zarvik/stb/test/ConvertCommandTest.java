@@ -6,46 +6,26 @@ import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertNotEquals;
 import static org.junit.jupiter.api.Assertions.assertNotNull;
 import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.zarvik.stb.test.CliRunner.cli;
 
 import java.awt.image.BufferedImage;
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
-import java.nio.file.Paths;
-import java.util.ArrayList;
-import java.util.List;
 import javax.imageio.ImageIO;
 import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 import org.zarvik.stb.NativeMemory;
 import org.zarvik.stb.STBImage;
 import org.zarvik.stb.host.Allocators;
+import org.zarvik.stb.test.CliRunner.Run;
 
 /** The command-line tool's {@code convert}, run as users run it: a separate JVM. */
 class ConvertCommandTest {
     static final Path DIR = TestSupport.workDir("convert-command");
     static final int W = 12, H = 8;
     static Path source;
-
-    static final class Run {
-        int status;
-        String output;
-    }
-
-    static Run cli(String... args) throws IOException, InterruptedException {
-        List<String> command = new ArrayList<>(List.of(
-                Paths.get(System.getProperty("java.home"), "bin", "java").toString(),
-                "-Dzarvik.stb.library=" + System.getProperty("zarvik.stb.library"),
-                "-Dzarvik.stb.hostsupport=" + System.getProperty("zarvik.stb.hostsupport"),
-                "-cp", System.getProperty("zarvik.stb.cli"), "org.zarvik.stb.cli.Main"));
-        command.addAll(List.of(args));
-        Process process = new ProcessBuilder(command).redirectErrorStream(true).start();
-        Run run = new Run();
-        run.output = new String(process.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
-        run.status = process.waitFor();
-        return run;
-    }
 
     @BeforeAll
     static void sample() throws IOException {
@@ -98,8 +78,8 @@ class ConvertCommandTest {
             Path out = DIR.resolve("out." + ext);
             Files.deleteIfExists(out);
             Run run = cli("convert", source.toString(), out.toString());
-            assertEquals(0, run.status, run.output);
-            assertTrue(run.output.contains("12 x 8"), run.output);
+            assertEquals(0, run.status(), run.output());
+            assertTrue(run.output().contains("12 x 8"), run.output());
             byte[] head = Files.readAllBytes(out);
             switch (ext) {
                 case "png": assertEquals('P', head[1]); break;
@@ -137,7 +117,7 @@ class ConvertCommandTest {
     void flipAndQuality() throws Exception {
         Path flipped = DIR.resolve("flipped.png");
         Run run = cli("convert", "--flip", source.toString(), flipped.toString());
-        assertEquals(0, run.status, run.output);
+        assertEquals(0, run.status(), run.output());
         byte[] original = load(source), upsideDown = load(flipped);
         int row = W * 3;
         for (int y = 0; y < H; y++) {
@@ -146,8 +126,8 @@ class ConvertCommandTest {
             }
         }
         Path low = DIR.resolve("low.jpg"), high = DIR.resolve("high.jpg");
-        assertEquals(0, cli("convert", source.toString(), low.toString(), "--quality", "5").status);
-        assertEquals(0, cli("convert", source.toString(), high.toString(), "--quality", "100").status);
+        assertEquals(0, cli("convert", source.toString(), low.toString(), "--quality", "5").status());
+        assertEquals(0, cli("convert", source.toString(), high.toString(), "--quality", "100").status());
         assertTrue(Files.size(low) < Files.size(high), Files.size(low) + " < " + Files.size(high));
     }
 
@@ -155,25 +135,25 @@ class ConvertCommandTest {
     void refusals() throws Exception {
         Path out = DIR.resolve("refused.gif");
         Run badExtension = cli("convert", source.toString(), out.toString());
-        assertEquals(2, badExtension.status);
+        assertEquals(2, badExtension.status());
         assertFalse(Files.exists(out));
-        assertEquals(2, cli("convert", source.toString(), DIR.resolve("q.jpg").toString(), "--quality", "x").status);
-        assertEquals(2, cli("convert", source.toString(), DIR.resolve("q.jpg").toString(), "--quality", "0").status);
-        assertEquals(2, cli("convert", source.toString()).status);
+        assertEquals(2, cli("convert", source.toString(), DIR.resolve("q.jpg").toString(), "--quality", "x").status());
+        assertEquals(2, cli("convert", source.toString(), DIR.resolve("q.jpg").toString(), "--quality", "0").status());
+        assertEquals(2, cli("convert", source.toString()).status());
 
         Run missing = cli("convert", DIR.resolve("missing.png").toString(), DIR.resolve("m.bmp").toString());
-        assertEquals(1, missing.status);
-        assertTrue(missing.output.contains("Unable to open file"), missing.output);
+        assertEquals(1, missing.status());
+        assertTrue(missing.output().contains("Unable to open file"), missing.output());
 
         Run unwritable = cli("convert", source.toString(), DIR.resolve("no-such-dir").resolve("x.png").toString());
-        assertEquals(1, unwritable.status, unwritable.output);
+        assertEquals(1, unwritable.status(), unwritable.output());
     }
 
     @Test
     void demoWritesEveryFormat() throws Exception {
         Path demo = DIR.resolve("demo");
         Run run = cli("demo", demo.toString());
-        assertEquals(0, run.status, run.output);
+        assertEquals(0, run.status(), run.output());
         for (String ext : new String[] {"png", "bmp", "tga", "hdr", "jpg"}) {
             Path file = demo.resolve("convert-sample." + ext);
             assertTrue(Files.size(file) > 0, file.toString());

@@ -1,30 +1,35 @@
 package org.zarvik.stb.test;
 
+import static org.junit.jupiter.api.Assertions.assertEquals;
+
 import java.awt.image.BufferedImage;
 import java.io.ByteArrayOutputStream;
-import java.io.IOException;
-import java.io.UncheckedIOException;
 import java.nio.ByteBuffer;
 import java.nio.charset.StandardCharsets;
 import java.util.zip.CRC32;
-import java.util.zip.Deflater;
-import javax.imageio.ImageIO;
+import org.zarvik.stb.NativeMemory;
+import org.zarvik.stb.STBImage;
+import org.zarvik.stb.test.TestSupport.NativeBytes;
 
 /** Small images of every format the decoder reads, made in memory (ImageIO or by hand). */
 final class DecoderSamples {
     private DecoderSamples() {}
 
-    /** An image encoded by ImageIO in {@code format} ("png", "bmp", "gif", "jpeg", "tiff"). */
-    static byte[] imageIO(BufferedImage image, String format) {
-        ByteArrayOutputStream out = new ByteArrayOutputStream();
-        try {
-            if (!ImageIO.write(image, format, out)) {
-                throw new IllegalStateException("no ImageIO writer for " + format);
-            }
-        } catch (IOException e) {
-            throw new UncheckedIOException(e);
+    /** The message stb_image records for bytes of no format it knows. */
+    static final String UNKNOWN = "Image not of any known type, or corrupt";
+
+    /** The failure message stb_image last recorded on this thread. */
+    static String failure() {
+        return NativeMemory.readUtf8(STBImage.nstbi_failure_reason());
+    }
+
+    /** Records {@link #UNKNOWN} as this thread's message, by loading bytes of no format. */
+    static void primeFailure() {
+        try (NativeBytes junk = new NativeBytes(new byte[] {1, 2, 3, 4, 5, 6, 7, 8})) {
+            assertEquals(0, STBImage.nstbi_load_from_memory(junk.address, junk.length, new int[1], new int[1],
+                    new int[1], 0));
         }
-        return out.toByteArray();
+        assertEquals(UNKNOWN, failure());
     }
 
     /** A w x h image of the type with some content in every pixel. */
@@ -40,14 +45,6 @@ final class DecoderSamples {
 
     static byte[] ascii(String text) {
         return text.getBytes(StandardCharsets.ISO_8859_1);
-    }
-
-    static byte[] concat(byte[]... parts) {
-        ByteArrayOutputStream out = new ByteArrayOutputStream();
-        for (byte[] p : parts) {
-            out.write(p, 0, p.length);
-        }
-        return out.toByteArray();
     }
 
     /** Uncompressed true-colour TGA, 24 bits. */
@@ -69,11 +66,6 @@ final class DecoderSamples {
         return b.array();
     }
 
-    /** A flat (not run-length encoded) Radiance file of RGBE pixels, four bytes each. */
-    static byte[] hdr(int w, int h, byte[] rgbe) {
-        return concat(ascii("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y " + h + " +X " + w + "\n"), rgbe);
-    }
-
     /** A Softimage PIC header with one uncompressed packet of the channels (0x80 r, 0x40 g, 0x20 b, 0x10 a). */
     static byte[] pic(int w, int h, int channels) {
         ByteBuffer b = ByteBuffer.allocate(104 + 4 + w * h * 4);
@@ -88,7 +80,7 @@ final class DecoderSamples {
     /** A binary PNM: P5 grey or P6 colour, with the maximum value (255 or 65535). */
     static byte[] pnm(String magic, int w, int h, int max) {
         int comp = magic.equals("P6") ? 3 : 1;
-        return concat(ascii(magic + "\n" + w + " " + h + "\n" + max + "\n"), new byte[w * h * comp * (max > 255 ? 2 : 1)]);
+        return ImageFixtures.pnm(magic, w, h, max, new byte[w * h * comp * (max > 255 ? 2 : 1)]);
     }
 
     static byte[] chunk(String type, byte[] data) {
@@ -100,19 +92,6 @@ final class DecoderSamples {
         crc.update(data);
         b.putInt((int) crc.getValue());
         return b.array();
-    }
-
-    static byte[] deflate(byte[] data, boolean zlibWrapper) {
-        Deflater deflater = new Deflater(6, !zlibWrapper);
-        deflater.setInput(data);
-        deflater.finish();
-        ByteArrayOutputStream out = new ByteArrayOutputStream();
-        byte[] buffer = new byte[4096];
-        while (!deflater.finished()) {
-            out.write(buffer, 0, deflater.deflate(buffer));
-        }
-        deflater.end();
-        return out.toByteArray();
     }
 
     /**
@@ -127,10 +106,10 @@ final class DecoderSamples {
         }
         byte[] ihdr = ByteBuffer.allocate(13).putInt(w).putInt(h).put((byte) 8).put((byte) (comp == 4 ? 6 : 2))
                 .put(new byte[3]).array();
-        return concat(new byte[] {(byte) 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'},
+        return TestSupport.concat(new byte[] {(byte) 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'},
                 iphone ? chunk("CgBI", new byte[] {0x50, 0x00, 0x20, 0x06}) : new byte[0],
                 chunk("IHDR", ihdr),
-                chunk("IDAT", deflate(rows.toByteArray(), !iphone)),
+                chunk("IDAT", TestSupport.deflate(rows.toByteArray(), !iphone, 6)),
                 chunk("IEND", new byte[0]));
     }
 }

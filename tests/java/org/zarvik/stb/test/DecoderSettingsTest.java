@@ -62,7 +62,7 @@ class DecoderSettingsTest {
                 image.getRaster().setSample(x, y, 0, 10 * (y + 1));
             }
         }
-        return DecoderSamples.imageIO(image, "png");
+        return ImageFixtures.encode(image, "png");
     }
 
     static final byte[] TOP_DOWN = {10, 10, 10, 10, 20, 20, 20, 20, 30, 30, 30, 30};
@@ -274,7 +274,7 @@ class DecoderSettingsTest {
     // ---- HDR and 8-bit conversions ------------------------------------------------------
 
     /** Three RGBE pixels: (1, 0.5, 0.25), (0.78125, 0.390625, 0.1953125) and black. */
-    static final byte[] HDR = DecoderSamples.hdr(3, 1, new byte[] {
+    static final byte[] HDR = ImageFixtures.hdr(3, 1, new byte[] {
         (byte) 128, 64, 32, (byte) 129,
         (byte) 200, 100, 50, (byte) 128,
         0, 0, 0, 0});

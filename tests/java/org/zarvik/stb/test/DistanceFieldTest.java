@@ -4,8 +4,6 @@ import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
-import org.junit.jupiter.api.AfterEach;
-import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
 import org.zarvik.stb.NativeMemory;
 import org.zarvik.stb.STBTruetype;
@@ -13,24 +11,13 @@ import org.zarvik.stb.host.Allocators;
 import org.zarvik.stb.test.TestSupport.NativeBlock;
 
 /** Signed distance fields of glyphs, checked against distances computed here for the square glyph A. */
-class DistanceFieldTest {
+class DistanceFieldTest implements CountsAllocations {
     static final int SENTINEL = FontMetricsTest.SENTINEL;
     static final int A = 2, SPACE = 1;
     static final float SCALE = 0.05f; // A becomes the pixel square 5..45 x -40..0 (y down)
     static final int PADDING = 4;
 
     record Field(int w, int h, int xoff, int yoff, byte[] values) {}
-
-    @BeforeEach
-    void installCountingAllocator() {
-        Allocators.installCounting();
-    }
-
-    @AfterEach
-    void everyBlockWasReleased() {
-        assertEquals(0, Allocators.liveBlocks(), "blocks left in the allocator table");
-        Allocators.installLibc();
-    }
 
     static Field take(long field, int w, int h, int xoff, int yoff) {
         assertTrue(field != 0, "a field");

@@ -3,12 +3,12 @@ package org.zarvik.stb.test;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
-import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.List;
 import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
+import org.zarvik.stb.test.CliRunner.Run;
 
 /**
  * Which array parameters of the font natives may be null. A null nullable array is skipped; a null
@@ -58,35 +58,27 @@ class FontArrayPinningTest {
         Files.writeString(probe, PROBE);
     }
 
-    static String[] run(String probeCase) throws Exception {
-        List<String> command = List.of(Path.of(System.getProperty("java.home"), "bin", "java").toString(),
-                "-Xcheck:jni", "-XX:-CreateCoredumpOnCrash",
-                "-Dzarvik.stb.library=" + System.getProperty("zarvik.stb.library"),
-                "-Dzarvik.stb.hostsupport=" + System.getProperty("zarvik.stb.hostsupport"),
-                "-cp", System.getProperty("zarvik.stb.cli"), probe.toString(), Fonts.fixture("kern.ttf").toString(),
-                probeCase);
-        Process process = new ProcessBuilder(command).redirectErrorStream(true)
-                .directory(probe.getParent().toFile()).start();
-        String output = new String(process.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
-        return new String[] {Integer.toString(process.waitFor()), output};
+    static Run run(String probeCase) throws Exception {
+        return CliRunner.java(probe.getParent(), List.of("-Xcheck:jni", "-XX:-CreateCoredumpOnCrash"),
+                probe.toString(), Fonts.fixture("kern.ttf").toString(), probeCase);
     }
 
     @Test
     void nullableOutputsMayBeNull() throws Exception {
-        String[] bitmap = run("bitmap-offsets");
-        assertEquals("0", bitmap[0], bitmap[1]);
-        assertTrue(bitmap[1].contains("returned true 40 40"), bitmap[1]);
-        String[] metrics = run("vmetrics");
-        assertEquals("0", metrics[0], metrics[1]);
+        Run bitmap = run("bitmap-offsets");
+        assertEquals(0, bitmap.status(), bitmap.output());
+        assertTrue(bitmap.output().contains("returned true 40 40"), bitmap.output());
+        Run metrics = run("vmetrics");
+        assertEquals(0, metrics.status(), metrics.output());
     }
 
     @Test
     void alwaysPinnedArraysReachTheVmEvenWhenNull() throws Exception {
         for (String probeCase : new String[] {"bitmap-width", "bitmap-height", "bounding-box", "sdf-offset",
             "prefilter-sub", "scaled-metrics"}) {
-            String[] result = run(probeCase);
-            assertTrue(!result[0].equals("0") && result[1].contains("FATAL ERROR in native method"),
-                    probeCase + ": " + result[1]);
+            Run result = run(probeCase);
+            assertTrue(result.status() != 0 && result.output().contains("FATAL ERROR in native method"),
+                    probeCase + ": " + result.output());
         }
     }
 }

@@ -2,16 +2,14 @@ package org.zarvik.stb.test;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.zarvik.stb.test.CliRunner.cli;
 
 import java.awt.image.BufferedImage;
-import java.io.IOException;
-import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
-import java.util.ArrayList;
-import java.util.List;
 import javax.imageio.ImageIO;
 import org.junit.jupiter.api.Test;
+import org.zarvik.stb.test.CliRunner.Run;
 
 /**
  * The command-line tool's glyph and text commands, run as a user runs them, over the fixture font
@@ -19,20 +17,6 @@ import org.junit.jupiter.api.Test;
  * ascent is 90 px and the descent 30 px, and the kerning of AV is -12 px and of VA -11 px.
  */
 class FontCommandsTest {
-    record Run(int status, String output) {}
-
-    static Run tool(String... args) throws IOException, InterruptedException {
-        List<String> command = new ArrayList<>(List.of(Path.of(System.getProperty("java.home"), "bin", "java")
-                .toString(), "-Djava.awt.headless=true",
-            "-Dzarvik.stb.library=" + System.getProperty("zarvik.stb.library"),
-            "-Dzarvik.stb.hostsupport=" + System.getProperty("zarvik.stb.hostsupport"),
-            "-cp", System.getProperty("zarvik.stb.cli"), "org.zarvik.stb.cli.Main"));
-        command.addAll(List.of(args));
-        Process process = new ProcessBuilder(command).redirectErrorStream(true).start();
-        String output = new String(process.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
-        return new Run(process.waitFor(), output);
-    }
-
     static int gray(BufferedImage image, int x, int y) {
         return image.getRaster().getSample(x, y, 0);
     }
@@ -41,7 +25,7 @@ class FontCommandsTest {
     void textLaysOutAdvancesKerningAndTheBaseline() throws Exception {
         Path out = TestSupport.workDir("font-commands").resolve("text-ava.png");
         Files.deleteIfExists(out);
-        Run run = tool("text", Fonts.fixture("kern.ttf").toString(), "120", "AVA", out.toString());
+        Run run = cli("text", Fonts.fixture("kern.ttf").toString(), "120", "AVA", out.toString());
         assertEquals(0, run.status(), run.output());
         BufferedImage image = ImageIO.read(out.toFile());
         assertEquals(100 - 12 + 100 - 11 + 100, image.getWidth(), "advances plus kerning");
@@ -62,7 +46,7 @@ class FontCommandsTest {
     void glyphShowsTheBitmapBesideItsDistanceField() throws Exception {
         Path out = TestSupport.workDir("font-commands").resolve("glyph-a.png");
         Files.deleteIfExists(out);
-        Run run = tool("glyph", Fonts.fixture("kern.ttf").toString(), "A", "120", out.toString());
+        Run run = cli("glyph", Fonts.fixture("kern.ttf").toString(), "A", "120", out.toString());
         assertEquals(0, run.status(), run.output());
         BufferedImage image = ImageIO.read(out.toFile());
         int field = 80 + 2 * 6; // the padding is 6 pixels on each side
@@ -82,11 +66,11 @@ class FontCommandsTest {
     @Test
     void badRequestsAreRefused() throws Exception {
         Path out = TestSupport.workDir("font-commands").resolve("refused.png");
-        assertEquals(1, tool("glyph", Fonts.fixture("kern.ttf").toString(), " ", "40", out.toString()).status(),
+        assertEquals(1, cli("glyph", Fonts.fixture("kern.ttf").toString(), " ", "40", out.toString()).status(),
                 "a space has no outline");
-        assertEquals(2, tool("glyph", Fonts.fixture("kern.ttf").toString(), "A").status(), "missing arguments");
-        assertEquals(2, tool("text", Fonts.fixture("kern.ttf").toString()).status(), "missing arguments");
-        Run notAFont = tool("text", Fonts.fixture("../make_fonts.py").toString(), "20", "x", out.toString());
+        assertEquals(2, cli("glyph", Fonts.fixture("kern.ttf").toString(), "A").status(), "missing arguments");
+        assertEquals(2, cli("text", Fonts.fixture("kern.ttf").toString()).status(), "missing arguments");
+        Run notAFont = cli("text", Fonts.fixture("../make_fonts.py").toString(), "20", "x", out.toString());
         assertTrue(notAFont.status() != 0 && notAFont.output().contains("not a font"), notAFont.output());
     }
 }

@@ -198,7 +198,7 @@ class FontPackTest {
                 List<Packed> chars = read(sans, 24f, ascii, h, v, asciiData);
                 chars.addAll(read(sans, -20f, listed, h, v, listedData));
                 for (Packed c : chars) {
-                    assertTrue(PackSupport.sum(c.box.pixels(atlas.pixels, atlas.rowBytes())) > 0,
+                    assertTrue(TestSupport.unsignedSum(c.box.pixels(atlas.pixels, atlas.rowBytes())) > 0,
                             "ink for U+" + Integer.toHexString(c.codepoint));
                 }
                 checkAtlas(atlas, chars);
@@ -333,7 +333,8 @@ class FontPackTest {
                 } else {
                     CharBox notdef = chars.get(1).box;
                     assertFalse(notdef.empty());
-                    assertTrue(PackSupport.sum(notdef.pixels(atlas.pixels, atlas.rowBytes())) > 0, "glyph 0 has ink");
+                    assertTrue(TestSupport.unsignedSum(notdef.pixels(atlas.pixels, atlas.rowBytes())) > 0,
+                            "glyph 0 has ink");
                     assertEquals(notdef, chars.get(3).box, "the second gets a copy of the first");
                     checkAtlas(atlas, chars);
                 }
@@ -394,7 +395,7 @@ class FontPackTest {
                     assertTrue(b.empty(), b.toString());
                     assertEquals(Float.intBitsToFloat(0x44444444), b.xadvance(), "only the box is zeroed");
                 }
-                assertEquals(0, PackSupport.sum(NativeMemory.getBytes(atlas.pixels, 64 * 64)));
+                assertEquals(0, TestSupport.unsignedSum(NativeMemory.getBytes(atlas.pixels, 64 * 64)));
             } finally {
                 Allocators.failAllocation(0);
                 NativeMemory.free(chardata);

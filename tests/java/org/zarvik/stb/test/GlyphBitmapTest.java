@@ -6,8 +6,6 @@ import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.util.Arrays;
-import org.junit.jupiter.api.AfterEach;
-import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
 import org.zarvik.stb.NativeMemory;
 import org.zarvik.stb.STBTruetype;
@@ -20,18 +18,14 @@ import org.zarvik.stb.test.TestSupport.NativeBlock;
  * triangle of half that area, O the square less a 400 x 400 hole, o a ring of quadratic arcs whose
  * area is 10/3 (300^2 - 150^2) square units.
  */
-class GlyphBitmapTest {
+class GlyphBitmapTest implements CountsAllocations {
     static final int SENTINEL = FontMetricsTest.SENTINEL;
     static final int A = 2, V = 3, O = 4, RING = 5, SPACE = 1;
 
     /** A glyph bitmap copied into Java: size, placement and rows of width bytes. */
     record Raster(int w, int h, int xoff, int yoff, byte[] pixels) {
         long coverage() {
-            long sum = 0;
-            for (byte b : pixels) {
-                sum += b & 0xFF;
-            }
-            return sum;
+            return TestSupport.unsignedSum(pixels);
         }
 
         @Override
@@ -49,17 +43,6 @@ class GlyphBitmapTest {
         public String toString() {
             return w + "x" + h + "@" + xoff + "," + yoff + " coverage " + coverage();
         }
-    }
-
-    @BeforeEach
-    void installCountingAllocator() {
-        Allocators.installCounting();
-    }
-
-    @AfterEach
-    void everyBlockWasReleased() {
-        assertEquals(0, Allocators.liveBlocks(), "blocks left in the allocator table");
-        Allocators.installLibc();
     }
 
     static Raster take(long bitmap, int w, int h, int xoff, int yoff) {

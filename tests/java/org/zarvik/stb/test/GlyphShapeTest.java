@@ -99,6 +99,13 @@ class GlyphShapeTest {
         }
     }
 
+    /** Of the fixture fonts' glyphs 1 (space), 2 (A) and 5 (o), only the space is empty. */
+    static void assertOnlyTheSpaceIsEmpty(Fonts.Loaded font) {
+        assertEquals(1, STBTruetype.nstbtt_IsGlyphEmpty(font.info, 1));
+        assertEquals(0, STBTruetype.nstbtt_IsGlyphEmpty(font.info, 2));
+        assertEquals(0, STBTruetype.nstbtt_IsGlyphEmpty(font.info, 5));
+    }
+
     @Test
     void anEmptyTrueTypeGlyphHasNoOutlineAndANullPointer() {
         try (Fonts.Loaded font = new Fonts.Loaded(Fonts.fixture("kern.ttf"));
@@ -108,9 +115,7 @@ class GlyphShapeTest {
             assertEquals(0, STBTruetype.nstbtt_GetCodepointShape(font.info, ' ', pointer.address));
             assertEquals(0, NativeMemory.getAddress(pointer.address), "null outline stored");
             assertEquals(0, Allocators.calls(Allocators.MALLOC));
-            assertEquals(1, STBTruetype.nstbtt_IsGlyphEmpty(font.info, 1));
-            assertEquals(0, STBTruetype.nstbtt_IsGlyphEmpty(font.info, 2));
-            assertEquals(0, STBTruetype.nstbtt_IsGlyphEmpty(font.info, 5));
+            assertOnlyTheSpaceIsEmpty(font);
         } finally {
             Allocators.installLibc();
         }
@@ -127,9 +132,7 @@ class GlyphShapeTest {
             long block = NativeMemory.getAddress(pointer.address);
             STBTruetype.nstbtt_FreeShape(font.info, block);
             assertEquals(0, Allocators.liveBlocks());
-            assertEquals(1, STBTruetype.nstbtt_IsGlyphEmpty(font.info, 1));
-            assertEquals(0, STBTruetype.nstbtt_IsGlyphEmpty(font.info, 2));
-            assertEquals(0, STBTruetype.nstbtt_IsGlyphEmpty(font.info, 5));
+            assertOnlyTheSpaceIsEmpty(font);
         } finally {
             Allocators.installLibc();
         }

@@ -69,7 +69,7 @@ public final class ImageFixtures {
     public static byte[] pnm(String magic, int width, int height, int maxValue, byte[] samples) {
         byte[] header = (magic + "\n" + width + " " + height + "\n" + maxValue + "\n")
                 .getBytes(StandardCharsets.US_ASCII);
-        return concat(header, samples);
+        return TestSupport.concat(header, samples);
     }
 
     /** An uncompressed 24-bit TGA, top-left origin, from RGB pixel bytes. */
@@ -114,7 +114,7 @@ public final class ImageFixtures {
     public static byte[] hdr(int width, int height, byte[] rgbe) {
         byte[] header = ("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y " + height + " +X " + width + "\n")
                 .getBytes(StandardCharsets.US_ASCII);
-        return concat(header, rgbe);
+        return TestSupport.concat(header, rgbe);
     }
 
     /** An animated GIF of indexed frames over one palette, each with its delay in 1/100 s. */
@@ -160,12 +160,5 @@ public final class ImageFixtures {
 
     static byte[] int32(int value) {
         return bytes(value >>> 24, value >>> 16, value >>> 8, value);
-    }
-
-    public static byte[] concat(byte[] a, byte[] b) {
-        byte[] out = new byte[a.length + b.length];
-        System.arraycopy(a, 0, out, 0, a.length);
-        System.arraycopy(b, 0, out, a.length, b.length);
-        return out;
     }
 }

@@ -4,6 +4,7 @@ import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertNotEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.zarvik.stb.test.DecoderSamples.failure;
 import static org.zarvik.stb.test.ImageFixtures.RGBA_3X2;
 import static org.zarvik.stb.test.ImageFixtures.bytes;
 
@@ -45,7 +46,7 @@ class ImageLoadingTest {
         try (NativeBytes data = new NativeBytes(encoded)) {
             int[] x = {-1}, y = {-1}, n = {-1};
             long pixels = STBImage.nstbi_load_from_memory(data.address, data.length, x, y, n, desired);
-            assertNotEquals(0, pixels, () -> "load failed: " + reason());
+            assertNotEquals(0, pixels, () -> "load failed: " + failure());
             size[0] = x[0];
             size[1] = y[0];
             size[2] = n[0];
@@ -54,10 +55,6 @@ class ImageLoadingTest {
             STBImage.nstbi_image_free(pixels);
             return out;
         }
-    }
-
-    static String reason() {
-        return NativeMemory.readUtf8(STBImage.nstbi_failure_reason());
     }
 
     static Stream<Arguments> formats() {
@@ -150,59 +147,51 @@ class ImageLoadingTest {
     }
 
     interface Loader {
-        long load(long nameOrBuffer, int len, long x, long y, long n);
+        long load(long x, long y, long n);
     }
 
     interface ArrayLoader {
-        long load(long nameOrBuffer, int len, int[] x, int[] y, int[] n);
+        long load(int[] x, int[] y, int[] n);
     }
 
-    /** Every load variant of one element type, through file, memory and callbacks, address and array forms. */
-    static long[] variants(String kind, long name, long buffer, int len, long clbk, long[] users, long ints) {
-        Loader[] address;
-        ArrayLoader[] arrays;
-        switch (kind) {
-            case "8" -> {
-                address = new Loader[] {
-                    (b, l, x, y, n) -> STBImage.nstbi_load(name, x, y, n, 0),
-                    (b, l, x, y, n) -> STBImage.nstbi_load_from_memory(buffer, len, x, y, n, 0),
-                    (b, l, x, y, n) -> STBImage.nstbi_load_from_callbacks(clbk, users[0], x, y, n, 0)};
-                arrays = new ArrayLoader[] {
-                    (b, l, x, y, n) -> STBImage.nstbi_load(name, x, y, n, 0),
-                    (b, l, x, y, n) -> STBImage.nstbi_load_from_memory(buffer, len, x, y, n, 0),
-                    (b, l, x, y, n) -> STBImage.nstbi_load_from_callbacks(clbk, users[1], x, y, n, 0)};
-            }
-            case "16" -> {
-                address = new Loader[] {
-                    (b, l, x, y, n) -> STBImage.nstbi_load_16(name, x, y, n, 0),
-                    (b, l, x, y, n) -> STBImage.nstbi_load_16_from_memory(buffer, len, x, y, n, 0),
-                    (b, l, x, y, n) -> STBImage.nstbi_load_16_from_callbacks(clbk, users[0], x, y, n, 0)};
-                arrays = new ArrayLoader[] {
-                    (b, l, x, y, n) -> STBImage.nstbi_load_16(name, x, y, n, 0),
-                    (b, l, x, y, n) -> STBImage.nstbi_load_16_from_memory(buffer, len, x, y, n, 0),
-                    (b, l, x, y, n) -> STBImage.nstbi_load_16_from_callbacks(clbk, users[1], x, y, n, 0)};
-            }
-            default -> {
-                address = new Loader[] {
-                    (b, l, x, y, n) -> STBImage.nstbi_loadf(name, x, y, n, 0),
-                    (b, l, x, y, n) -> STBImage.nstbi_loadf_from_memory(buffer, len, x, y, n, 0),
-                    (b, l, x, y, n) -> STBImage.nstbi_loadf_from_callbacks(clbk, users[0], x, y, n, 0)};
-                arrays = new ArrayLoader[] {
-                    (b, l, x, y, n) -> STBImage.nstbi_loadf(name, x, y, n, 0),
-                    (b, l, x, y, n) -> STBImage.nstbi_loadf_from_memory(buffer, len, x, y, n, 0),
-                    (b, l, x, y, n) -> STBImage.nstbi_loadf_from_callbacks(clbk, users[1], x, y, n, 0)};
-            }
-        }
+    /** The element types of the load variants: 8-bit, 16-bit and float. */
+    static final String[] KINDS = {"8", "16", "f"};
+
+    /**
+     * Every load variant of one element type (an index into {@link #KINDS}) through file, memory and
+     * callbacks, the address forms then the array forms; the callbacks read users[0], then users[1].
+     */
+    static long[] variants(int kind, long name, long buffer, int len, long clbk, long[] users, long ints) {
+        Loader[] address = new Loader[][] {
+            {(x, y, n) -> STBImage.nstbi_load(name, x, y, n, 0),
+                (x, y, n) -> STBImage.nstbi_load_from_memory(buffer, len, x, y, n, 0),
+                (x, y, n) -> STBImage.nstbi_load_from_callbacks(clbk, users[0], x, y, n, 0)},
+            {(x, y, n) -> STBImage.nstbi_load_16(name, x, y, n, 0),
+                (x, y, n) -> STBImage.nstbi_load_16_from_memory(buffer, len, x, y, n, 0),
+                (x, y, n) -> STBImage.nstbi_load_16_from_callbacks(clbk, users[0], x, y, n, 0)},
+            {(x, y, n) -> STBImage.nstbi_loadf(name, x, y, n, 0),
+                (x, y, n) -> STBImage.nstbi_loadf_from_memory(buffer, len, x, y, n, 0),
+                (x, y, n) -> STBImage.nstbi_loadf_from_callbacks(clbk, users[0], x, y, n, 0)}}[kind];
+        ArrayLoader[] arrays = new ArrayLoader[][] {
+            {(x, y, n) -> STBImage.nstbi_load(name, x, y, n, 0),
+                (x, y, n) -> STBImage.nstbi_load_from_memory(buffer, len, x, y, n, 0),
+                (x, y, n) -> STBImage.nstbi_load_from_callbacks(clbk, users[1], x, y, n, 0)},
+            {(x, y, n) -> STBImage.nstbi_load_16(name, x, y, n, 0),
+                (x, y, n) -> STBImage.nstbi_load_16_from_memory(buffer, len, x, y, n, 0),
+                (x, y, n) -> STBImage.nstbi_load_16_from_callbacks(clbk, users[1], x, y, n, 0)},
+            {(x, y, n) -> STBImage.nstbi_loadf(name, x, y, n, 0),
+                (x, y, n) -> STBImage.nstbi_loadf_from_memory(buffer, len, x, y, n, 0),
+                (x, y, n) -> STBImage.nstbi_loadf_from_callbacks(clbk, users[1], x, y, n, 0)}}[kind];
         long[] results = new long[6];
         for (int i = 0; i < 3; i++) {
             NativeMemory.putInt(ints, -1);
             NativeMemory.putInt(ints + 4, -1);
             NativeMemory.putInt(ints + 8, -1);
-            results[i] = address[i].load(0, 0, ints, ints + 4, ints + 8);
-            assertArrayEquals(new int[] {3, 2, 4}, NativeMemory.getInts(ints, 3), kind + " address form " + i);
+            results[i] = address[i].load(ints, ints + 4, ints + 8);
+            assertArrayEquals(new int[] {3, 2, 4}, NativeMemory.getInts(ints, 3), KINDS[kind] + " address form " + i);
             int[] x = {-1}, y = {-1}, n = {-1};
-            results[3 + i] = arrays[i].load(0, 0, x, y, n);
-            assertArrayEquals(new int[] {3, 2, 4}, new int[] {x[0], y[0], n[0]}, kind + " array form " + i);
+            results[3 + i] = arrays[i].load(x, y, n);
+            assertArrayEquals(new int[] {3, 2, 4}, new int[] {x[0], y[0], n[0]}, KINDS[kind] + " array form " + i);
         }
         return results;
     }
@@ -214,8 +203,8 @@ class ImageLoadingTest {
         Files.write(file, png);
         long name = NativeMemory.utf8(file.toString());
         try (NativeBytes data = new NativeBytes(png); NativeBlock ints = new NativeBlock(12)) {
-            for (String kind : new String[] {"8", "16", "f"}) {
-                int bytesPer = kind.equals("8") ? 1 : kind.equals("16") ? 2 : 4;
+            for (int kind = 0; kind < KINDS.length; kind++) {
+                int bytesPer = new int[] {1, 2, 4}[kind];
                 long[] users = {MemoryReader.open(data.address, data.length),
                     MemoryReader.open(data.address, data.length)};
                 long[] results = variants(kind, name, data.address, data.length, MemoryReader.callbacks(), users,
@@ -224,7 +213,7 @@ class ImageLoadingTest {
                 byte[] first = NativeMemory.getBytes(results[0], 24 * bytesPer);
                 for (long result : results) {
                     assertNotEquals(0, result);
-                    assertArrayEquals(first, NativeMemory.getBytes(result, 24 * bytesPer), kind);
+                    assertArrayEquals(first, NativeMemory.getBytes(result, 24 * bytesPer), KINDS[kind]);
                     STBImage.nstbi_image_free(result);
                 }
                 MemoryReader.close(users[0]);
@@ -282,7 +271,7 @@ class ImageLoadingTest {
         try {
             int[] x = {-7}, y = {-7}, n = {-7};
             assertEquals(0, STBImage.nstbi_load(missing, x, y, n, 0));
-            assertEquals("Unable to open file", reason());
+            assertEquals("Unable to open file", failure());
             assertArrayEquals(new int[] {-7, -7, -7}, new int[] {x[0], y[0], n[0]}, "out-parameters untouched");
             assertEquals(0, STBImage.nstbi_loadf(missing, x, y, n, 0));
             assertEquals(0, STBImage.nstbi_load_16(missing, x, y, n, 0));
@@ -301,7 +290,7 @@ class ImageLoadingTest {
                 Allocators.resetCounts();
                 assertEquals(0, STBImage.nstbi_load_from_memory(data.address, data.length, new int[1], new int[1],
                         new int[1], 1));
-                assertEquals(c[1], reason());
+                assertEquals(c[1], failure());
                 if (c[1].equals("Very large image (corrupt?)")) {
                     // Format probes may allocate their small decoder state; no pixel buffer is asked for.
                     assertTrue(Allocators.bytesRequested() < 1 << 20, "rejected before any pixel memory");
@@ -321,7 +310,7 @@ class ImageLoadingTest {
                 long pixels = STBImage.nstbi_load_from_memory(data.address, data.length, new int[1], new int[1],
                         new int[1], 0);
                 if (pixels == 0) {
-                    assertEquals("Out of memory", reason(), "failing allocation " + k);
+                    assertEquals("Out of memory", failure(), "failing allocation " + k);
                     assertEquals(0, Allocators.liveBlocks(), "partial work released");
                 } else {
                     STBImage.nstbi_image_free(pixels);
@@ -371,7 +360,7 @@ class ImageLoadingTest {
                 NativeBlock ints = new NativeBlock(16)) {
             long frames = STBImage.nstbi_load_gif_from_memory(gif.address, gif.length, delays.address, ints.address,
                     ints.address + 4, ints.address + 8, ints.address + 12, 0);
-            assertNotEquals(0, frames, () -> reason());
+            assertNotEquals(0, frames, () -> failure());
             assertArrayEquals(new int[] {2, 2, 3, 4}, NativeMemory.getInts(ints.address, 4), "x, y, z, comp");
             long delayArray = NativeMemory.getAddress(delays.address);
             assertArrayEquals(new int[] {100, 200, 300}, NativeMemory.getInts(delayArray, 3), "milliseconds");
@@ -385,7 +374,7 @@ class ImageLoadingTest {
                             java.util.Arrays.copyOfRange(pixels, at, at + 4), "frame " + f + " pixel " + p);
                 }
             }
-            assertEquals("", reason(), "a well-formed GIF leaves the empty message");
+            assertEquals("", failure(), "a well-formed GIF leaves the empty message");
             STBImage.nstbi_image_free(delayArray);
             STBImage.nstbi_image_free(frames);
 
@@ -407,7 +396,7 @@ class ImageLoadingTest {
                 NativeBlock delays = new NativeBlock(8)) {
             assertEquals(0, STBImage.nstbi_load_gif_from_memory(notGif.address, notGif.length, delays.address,
                     new int[1], new int[1], new int[1], new int[1], 0));
-            assertEquals("Image was not as a gif type.", reason());
+            assertEquals("Image was not as a gif type.", failure());
 
             Allocators.resetCounts();
             long frames = STBImage.nstbi_load_gif_from_memory(gif.address, gif.length, delays.address, new int[1],
@@ -421,7 +410,7 @@ class ImageLoadingTest {
                 long result = STBImage.nstbi_load_gif_from_memory(gif.address, gif.length, delays.address,
                         new int[1], new int[1], new int[1], new int[1], 0);
                 if (result == 0) {
-                    assertEquals("Out of memory", reason(), "allocation " + k);
+                    assertEquals("Out of memory", failure(), "allocation " + k);
                     assertEquals(0, Allocators.liveBlocks(), "frames and delays released, allocation " + k);
                 } else {
                     STBImage.nstbi_image_free(NativeMemory.getAddress(delays.address));

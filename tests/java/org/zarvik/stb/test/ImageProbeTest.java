@@ -4,9 +4,12 @@ import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.zarvik.stb.test.DecoderSamples.ascii;
-import static org.zarvik.stb.test.DecoderSamples.concat;
-import static org.zarvik.stb.test.DecoderSamples.imageIO;
+import static org.zarvik.stb.test.DecoderSamples.UNKNOWN;
+import static org.zarvik.stb.test.DecoderSamples.failure;
 import static org.zarvik.stb.test.DecoderSamples.pattern;
+import static org.zarvik.stb.test.DecoderSamples.primeFailure;
+import static org.zarvik.stb.test.ImageFixtures.encode;
+import static org.zarvik.stb.test.TestSupport.concat;
 
 import java.awt.image.BufferedImage;
 import java.io.IOException;
@@ -24,21 +27,6 @@ import org.zarvik.stb.test.TestSupport.NativeBytes;
 /** Header probes: info, is_hdr and is_16_bit in their file, memory and callback forms. */
 class ImageProbeTest {
     static final Path DIR = TestSupport.workDir("image-probe");
-    static final String UNKNOWN = "Image not of any known type, or corrupt";
-
-    static String failure() {
-        return NativeMemory.readUtf8(STBImage.nstbi_failure_reason());
-    }
-
-    /** Records a known message on this thread, by loading bytes of no format. */
-    static void primeFailure() {
-        try (NativeBytes junk = new NativeBytes(new byte[] {1, 2, 3, 4, 5, 6, 7, 8})) {
-            assertEquals(0, STBImage.nstbi_load_from_memory(junk.address, junk.length, new int[1], new int[1],
-                    new int[1], 0));
-        }
-        assertEquals(UNKNOWN, failure());
-    }
-
     static Path file(String name, byte[] bytes) throws IOException {
         Path path = DIR.resolve(name);
         Files.write(path, bytes);
@@ -116,7 +104,7 @@ class ImageProbeTest {
         }
     }
 
-    static final byte[] GIF = imageIO(pattern(6, 4, BufferedImage.TYPE_BYTE_INDEXED), "gif");
+    static final byte[] GIF = encode(pattern(6, 4, BufferedImage.TYPE_BYTE_INDEXED), "gif");
 
     @BeforeEach
     void install() {
@@ -127,17 +115,17 @@ class ImageProbeTest {
     void infoOfEveryFormat() throws IOException {
         Object[][] cases = {
             // name, bytes, width, height, comp
-            {"rgba.png", imageIO(pattern(7, 5, BufferedImage.TYPE_INT_ARGB), "png"), 7, 5, 4},
-            {"rgb.png", imageIO(pattern(9, 2, BufferedImage.TYPE_3BYTE_BGR), "png"), 9, 2, 3},
-            {"grey.png", imageIO(pattern(3, 8, BufferedImage.TYPE_BYTE_GRAY), "png"), 3, 8, 1},
-            {"grey16.png", imageIO(pattern(4, 4, BufferedImage.TYPE_USHORT_GRAY), "png"), 4, 4, 1},
-            {"rgb.bmp", imageIO(pattern(10, 3, BufferedImage.TYPE_3BYTE_BGR), "bmp"), 10, 3, 3},
-            {"rgb.jpg", imageIO(pattern(16, 9, BufferedImage.TYPE_3BYTE_BGR), "jpeg"), 16, 9, 3},
-            {"grey.jpg", imageIO(pattern(8, 8, BufferedImage.TYPE_BYTE_GRAY), "jpeg"), 8, 8, 1},
+            {"rgba.png", encode(pattern(7, 5, BufferedImage.TYPE_INT_ARGB), "png"), 7, 5, 4},
+            {"rgb.png", encode(pattern(9, 2, BufferedImage.TYPE_3BYTE_BGR), "png"), 9, 2, 3},
+            {"grey.png", encode(pattern(3, 8, BufferedImage.TYPE_BYTE_GRAY), "png"), 3, 8, 1},
+            {"grey16.png", encode(pattern(4, 4, BufferedImage.TYPE_USHORT_GRAY), "png"), 4, 4, 1},
+            {"rgb.bmp", encode(pattern(10, 3, BufferedImage.TYPE_3BYTE_BGR), "bmp"), 10, 3, 3},
+            {"rgb.jpg", encode(pattern(16, 9, BufferedImage.TYPE_3BYTE_BGR), "jpeg"), 16, 9, 3},
+            {"grey.jpg", encode(pattern(8, 8, BufferedImage.TYPE_BYTE_GRAY), "jpeg"), 8, 8, 1},
             {"frames.gif", GIF, 6, 4, 4},
             {"rgb.tga", DecoderSamples.tga(5, 3), 5, 3, 3},
             {"rgb.psd", DecoderSamples.psd(6, 2, 3, 8), 6, 2, 4}, // stb reports 4 for every PSD
-            {"rgb.hdr", DecoderSamples.hdr(3, 2, new byte[24]), 3, 2, 3},
+            {"rgb.hdr", ImageFixtures.hdr(3, 2, new byte[24]), 3, 2, 3},
             {"rgba.pic", DecoderSamples.pic(4, 3, 0xf0), 4, 3, 4},
             {"rgb.pic", DecoderSamples.pic(2, 5, 0xe0), 2, 5, 3},
             {"rgb.ppm", DecoderSamples.pnm("P6", 5, 4, 255), 5, 4, 3},
@@ -185,7 +173,7 @@ class ImageProbeTest {
     @Test
     void sixteenBitTest() throws IOException {
         Object[][] cases = {
-            {"grey16.png", imageIO(pattern(4, 4, BufferedImage.TYPE_USHORT_GRAY), "png"), 1},
+            {"grey16.png", encode(pattern(4, 4, BufferedImage.TYPE_USHORT_GRAY), "png"), 1},
             // stb's PSD test skips the height and width with an expression that is never evaluated,
             // so it takes the upper half of the height for the depth: a 16-bit PSD of ordinary size
             // answers 0, and one 1048576 (16 << 16) rows tall answers 1.
@@ -193,12 +181,12 @@ class ImageProbeTest {
             {"tall.psd", DecoderSamples.psd(1, 16 << 16, 1, 8), 1},
             {"grey16.pgm", DecoderSamples.pnm("P5", 2, 2, 65535), 1},
             {"rgb16.ppm", DecoderSamples.pnm("P6", 2, 2, 1000), 1},
-            {"rgba.png", imageIO(pattern(4, 4, BufferedImage.TYPE_INT_ARGB), "png"), 0},
+            {"rgba.png", encode(pattern(4, 4, BufferedImage.TYPE_INT_ARGB), "png"), 0},
             {"flat.psd", DecoderSamples.psd(3, 3, 3, 8), 0},
             {"grey.pgm", DecoderSamples.pnm("P5", 2, 2, 255), 0},
-            {"grey16.tiff", imageIO(pattern(4, 4, BufferedImage.TYPE_USHORT_GRAY), "tiff"), 0},
-            {"rgb.jpg", imageIO(pattern(8, 8, BufferedImage.TYPE_3BYTE_BGR), "jpeg"), 0},
-            {"rgb.hdr", DecoderSamples.hdr(1, 1, new byte[4]), 0},
+            {"grey16.tiff", encode(pattern(4, 4, BufferedImage.TYPE_USHORT_GRAY), "tiff"), 0},
+            {"rgb.jpg", encode(pattern(8, 8, BufferedImage.TYPE_3BYTE_BGR), "jpeg"), 0},
+            {"rgb.hdr", ImageFixtures.hdr(1, 1, new byte[4]), 0},
             {"frames.gif", GIF, 0}};
         for (Object[] c : cases) {
             assertEquals((Integer) c[2], probe(false, (String) c[0], (byte[]) c[1]), (String) c[0]);
@@ -210,11 +198,11 @@ class ImageProbeTest {
         Object[][] cases = {
             {"radiance", ascii("#?RADIANCE\n"), 1},
             {"rgbe", ascii("#?RGBE\n"), 1},
-            {"whole.hdr", DecoderSamples.hdr(2, 2, new byte[16]), 1},
+            {"whole.hdr", ImageFixtures.hdr(2, 2, new byte[16]), 1},
             {"no-newline", ascii("#?RADIANCE"), 0},
             {"carriage-return", ascii("#?RADIANCE\r\n"), 0},
             {"lowercase", ascii("#?radiance\n"), 0},
-            {"png", imageIO(pattern(2, 2, BufferedImage.TYPE_INT_ARGB), "png"), 0},
+            {"png", encode(pattern(2, 2, BufferedImage.TYPE_INT_ARGB), "png"), 0},
             {"empty", new byte[1], 0}};
         for (Object[] c : cases) {
             assertEquals((Integer) c[2], probe(true, (String) c[0], (byte[]) c[1]), (String) c[0]);
@@ -227,7 +215,7 @@ class ImageProbeTest {
 
     @Test
     void callbackProbesAdvanceTheCallersStream() {
-        byte[] png = imageIO(pattern(5, 5, BufferedImage.TYPE_INT_ARGB), "png");
+        byte[] png = encode(pattern(5, 5, BufferedImage.TYPE_INT_ARGB), "png");
         try (NativeBytes in = new NativeBytes(concat(png, new byte[100000]))) {
             long reader = MemoryReader.open(in.address, in.length);
             try {

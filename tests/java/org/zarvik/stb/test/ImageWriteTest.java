@@ -12,6 +12,7 @@ import java.awt.image.Raster;
 import java.io.ByteArrayInputStream;
 import java.io.ByteArrayOutputStream;
 import java.io.IOException;
+import java.lang.reflect.Array;
 import java.nio.ByteBuffer;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
@@ -64,30 +65,15 @@ class ImageWriteTest {
         return data;
     }
 
-    static byte[] reverseRows(byte[] data, int w, int h, int comp) {
-        byte[] out = new byte[data.length];
+    /** The rows of an image held in an array of bytes or floats, w * comp values a row, bottom up. */
+    @SuppressWarnings("unchecked")
+    static <A> A reverseRows(A data, int w, int h, int comp) {
+        A out = (A) Array.newInstance(data.getClass().getComponentType(), Array.getLength(data));
         int row = w * comp;
         for (int y = 0; y < h; y++) {
             System.arraycopy(data, y * row, out, (h - 1 - y) * row, row);
         }
         return out;
-    }
-
-    static float[] reverseRows(float[] data, int w, int h, int comp) {
-        float[] out = new float[data.length];
-        int row = w * comp;
-        for (int y = 0; y < h; y++) {
-            System.arraycopy(data, y * row, out, (h - 1 - y) * row, row);
-        }
-        return out;
-    }
-
-    static long nativeFloats(float[] values) {
-        long address = NativeMemory.calloc(4L * values.length);
-        for (int i = 0; i < values.length; i++) {
-            NativeMemory.putFloat(address + 4L * i, values[i]);
-        }
-        return address;
     }
 
     /** Writes through the write function; returns the bytes (or null when the writer returned 0). */
@@ -132,7 +118,8 @@ class ImageWriteTest {
 
     /** Native pixels for a format: floats for HDR, bytes otherwise. Free with NativeMemory.free. */
     static long nativePixels(Format format, int w, int h, int comp) {
-        return format == Format.HDR ? nativeFloats(hdrPixels(w, h, comp)) : NativeMemory.copyOf(pixels(w, h, comp));
+        return format == Format.HDR ? TestSupport.nativeFloats(hdrPixels(w, h, comp))
+                : NativeMemory.copyOf(pixels(w, h, comp));
     }
 
     static byte[] encode(Format format, int w, int h, int comp) {
@@ -547,7 +534,8 @@ class ImageWriteTest {
         for (Format format : Format.values()) {
             for (int comp : new int[] {1, 3, 4}) {
                 long data = nativePixels(format, w, h, comp);
-                long reversed = format == Format.HDR ? nativeFloats(reverseRows(hdrPixels(w, h, comp), w, h, comp))
+                long reversed = format == Format.HDR
+                        ? TestSupport.nativeFloats(reverseRows(hdrPixels(w, h, comp), w, h, comp))
                         : NativeMemory.copyOf(reverseRows(pixels(w, h, comp), w, h, comp));
                 try {
                     for (int flag : new int[] {1, 2, -1}) {
@@ -572,7 +560,7 @@ class ImageWriteTest {
     @Test
     void rejectedArgumentsLeaveAnEmptyFileAndCallNothing() throws IOException {
         long bytes = NativeMemory.copyOf(pixels(4, 4, 4));
-        long floats = nativeFloats(hdrPixels(4, 4, 4));
+        long floats = TestSupport.nativeFloats(hdrPixels(4, 4, 4));
         try {
             Object[][] cases = {
                 // format, w, h, comp, data

@@ -2,36 +2,20 @@ package org.zarvik.stb.test;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.zarvik.stb.test.CliRunner.cli;
 
-import java.io.ByteArrayOutputStream;
-import java.io.File;
 import java.nio.ByteBuffer;
 import java.nio.ByteOrder;
-import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
-import java.util.ArrayList;
-import java.util.List;
 import javax.sound.sampled.AudioFormat;
 import javax.sound.sampled.AudioInputStream;
 import javax.sound.sampled.AudioSystem;
 import org.junit.jupiter.api.Test;
+import org.zarvik.stb.test.CliRunner.Run;
 
 /** The command-line tool's ogg2wav command and its info on Ogg Vorbis files, run as a user runs them. */
 class Ogg2WavCommandTest {
-    record Run(int status, String output) {}
-
-    static Run cli(String... args) throws Exception {
-        List<String> command = new ArrayList<>(List.of(Path.of(System.getProperty("java.home"), "bin", "java").toString(),
-                "-Dzarvik.stb.library=" + System.getProperty("zarvik.stb.library"),
-                "-Dzarvik.stb.hostsupport=" + System.getProperty("zarvik.stb.hostsupport"),
-                "-cp", System.getProperty("zarvik.stb.cli"), "org.zarvik.stb.cli.Main"));
-        command.addAll(List.of(args));
-        Process process = new ProcessBuilder(command).redirectErrorStream(true).start();
-        String output = new String(process.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
-        return new Run(process.waitFor(), output);
-    }
-
     @Test
     void ogg2wavWritesAWavFileThatTheJdkReadsBackAsTheSignal() throws Exception {
         VorbisStreams stream = VorbisStreams.STEREO;

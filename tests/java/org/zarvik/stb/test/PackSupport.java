@@ -96,14 +96,6 @@ final class PackSupport {
         return NativeMemory.getShort(address) & 0xffff;
     }
 
-    static long sum(byte[] pixels) {
-        long total = 0;
-        for (byte b : pixels) {
-            total += b & 0xff;
-        }
-        return total;
-    }
-
     /** Writes one {@code stbtt_pack_range}; codepoints is an address of ints or 0 for a contiguous run. */
     static void putRange(long range, float fontSize, int first, long codepoints, int numChars, long chardata) {
         NativeMemory.putFloat(range + PACK_RANGE_FONT_SIZE, fontSize);

@@ -7,16 +7,13 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.zarvik.stb.STBImageResize.*;
 import static org.zarvik.stb.host.ResizeCallbacks.*;
 
-import java.util.ArrayList;
 import java.util.Arrays;
-import java.util.List;
 import org.junit.jupiter.api.AfterEach;
 import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.CsvSource;
 import org.zarvik.stb.NativeMemory;
-import org.zarvik.stb.STBImage;
 import org.zarvik.stb.host.Allocators;
 import org.zarvik.stb.host.ResizeCallbacks;
 import org.zarvik.stb.host.ResizeRecord;
@@ -29,7 +26,7 @@ class ResizeCallbacksTest {
     static final int N = 3;
 
     ResizeRecord record;
-    final List<Long> blocks = new ArrayList<>();
+    final ResizeImages.Blocks blocks = new ResizeImages.Blocks();
 
     @BeforeEach
     void setUp() {
@@ -42,27 +39,18 @@ class ResizeCallbacksTest {
     void tearDown() {
         nstbir_free_samplers(record.address);
         record.close();
-        blocks.forEach(NativeMemory::free);
+        blocks.close();
         assertEquals(0, Allocators.liveBlocks());
     }
 
     long block(int bytes) {
-        long address = ResizeImages.filled(bytes, 0xEE);
-        blocks.add(address);
-        return address;
+        return blocks.filled(bytes);
     }
 
     long image(int w, int h) {
         long address = block(w * h * N);
         NativeMemory.putBytes(address, ResizeImages.bytes(w, h, N, (x, y, c) -> (x * 37 + y * 23 + c * 90) % 256));
         return address;
-    }
-
-    byte[] oneCall(long in, int iw, int ih, int ow, int oh) {
-        long out = nstbir_resize_uint8_linear(in, iw, ih, 0, 0, ow, oh, 0, STBIR_RGB);
-        byte[] bytes = NativeMemory.getBytes(out, ow * oh * N);
-        STBImage.nstbi_image_free(out);
-        return bytes;
     }
 
     // ---- Pixel callbacks --------------------------------------------------------
@@ -77,7 +65,7 @@ class ResizeCallbacksTest {
         nstbir_set_pixel_callbacks(record.address, address(INPUT), 0);
         assertEquals(address(INPUT), record.getAddress("input_cb"));
         assertEquals(1, nstbir_resize_extended(record.address));
-        assertArrayEquals(oneCall(source, iw, ih, ow, oh), NativeMemory.getBytes(output, ow * oh * N));
+        assertArrayEquals(ResizeImages.oneCallRgb(source, iw, ih, ow, oh), NativeMemory.getBytes(output, ow * oh * N));
         assertTrue(calls(INPUT) >= ih, "at least once per input row: " + calls(INPUT));
         assertEquals(record.address, lastUserData(INPUT), "the record's own address by default");
         // stb hands the callback the address its row would start at in the (absent) input.
@@ -122,7 +110,7 @@ class ResizeCallbacksTest {
         nstbir_resize_init(record.address, source, iw, ih, 0, 0, ow, oh, 0, STBIR_RGB, STBIR_TYPE_UINT8);
         nstbir_set_pixel_callbacks(record.address, 0, address(OUTPUT));
         assertEquals(1, nstbir_resize_extended(record.address));
-        assertArrayEquals(oneCall(source, iw, ih, ow, oh), NativeMemory.getBytes(target, ow * oh * N));
+        assertArrayEquals(ResizeImages.oneCallRgb(source, iw, ih, ow, oh), NativeMemory.getBytes(target, ow * oh * N));
         assertEquals(oh, calls(OUTPUT), "one call per output row");
         assertEquals(ow, lastOutputCall()[1]);
         assertEquals(record.address, lastUserData(OUTPUT));
@@ -149,7 +137,7 @@ class ResizeCallbacksTest {
         nstbir_set_pixel_callbacks(record.address, 0, 0);
         assertEquals(1, nstbir_resize_extended(record.address));
         assertEquals(oh, calls(OUTPUT), "no longer called");
-        byte[] expected = oneCall(source, iw, ih, ow, oh);
+        byte[] expected = ResizeImages.oneCallRgb(source, iw, ih, ow, oh);
         assertArrayEquals(expected, NativeMemory.getBytes(output, expected.length));
         assertArrayEquals(expected, NativeMemory.getBytes(target, expected.length));
         assertEquals(built, Allocators.calls(Allocators.MALLOC) - 2, "only the one-call resize allocated");
@@ -165,8 +153,8 @@ class ResizeCallbacksTest {
      */
     @Test
     void aTentKernelInterpolatesLinearly() {
-        long in = ResizeImages.copyOf(new float[] {0, 100, 200});
-        blocks.add(in);
+        long in = TestSupport.nativeFloats(new float[] {0, 100, 200});
+        blocks.hold(in);
         long out = block(6 * 4);
         nstbir_resize_init(record.address, in, 3, 1, 0, out, 6, 1, 0, STBIR_1CHANNEL, STBIR_TYPE_FLOAT);
         assertEquals(1, nstbir_set_filter_callbacks(record.address, address(TENT_KERNEL), address(SUPPORT_ONE),

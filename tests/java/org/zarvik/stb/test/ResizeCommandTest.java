@@ -2,36 +2,20 @@ package org.zarvik.stb.test;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.zarvik.stb.test.CliRunner.cliSplit;
 
 import java.awt.image.BufferedImage;
 import java.io.IOException;
-import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
-import java.util.ArrayList;
-import java.util.List;
 import javax.imageio.ImageIO;
 import org.junit.jupiter.api.Test;
+import org.zarvik.stb.test.CliRunner.SplitRun;
 
 /** The command-line tool's {@code resize}, run as users run it: in its own JVM, on files. */
 class ResizeCommandTest {
     static final Path DIR = TestSupport.workDir("resize-command");
-
-    record Run(int status, String out, String err) {}
-
-    static Run tool(String... args) throws IOException, InterruptedException {
-        List<String> command = new ArrayList<>(List.of(Paths.get(System.getProperty("java.home"), "bin", "java")
-                .toString(), "-Dzarvik.stb.library=" + System.getProperty("zarvik.stb.library"),
-                "-Dzarvik.stb.hostsupport=" + System.getProperty("zarvik.stb.hostsupport"), "-cp",
-                System.getProperty("zarvik.stb.cli"), "org.zarvik.stb.cli.Main"));
-        command.addAll(List.of(args));
-        Path err = Files.createTempFile(DIR, "stderr", ".txt");
-        Process process = new ProcessBuilder(command).redirectError(err.toFile()).start();
-        String out = new String(process.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
-        int status = process.waitFor();
-        return new Run(status, out, Files.readString(err));
-    }
 
     static Path png(String name, BufferedImage image) throws IOException {
         Path file = DIR.resolve(name);
@@ -54,7 +38,7 @@ class ResizeCommandTest {
         }
         Path in = png("blocks.png", blocks);
         Path out = DIR.resolve("blocks-half.png");
-        Run run = tool("resize", in.toString(), "4", "3", out.toString(), "--filter", "box");
+        SplitRun run = cliSplit("resize", in.toString(), "4", "3", out.toString(), "--filter", "box");
         assertEquals(0, run.status(), run.err());
         assertTrue(run.out().contains("8 x 6") && run.out().contains("4 x 3"), run.out());
         BufferedImage result = ImageIO.read(out.toFile());
@@ -77,7 +61,7 @@ class ResizeCommandTest {
         }
         Path in = png("small.png", small);
         Path out = DIR.resolve("small-doubled.png");
-        Run run = tool("resize", "--filter", "point", in.toString(), "6", "4", out.toString());
+        SplitRun run = cliSplit("resize", "--filter", "point", in.toString(), "6", "4", out.toString());
         assertEquals(0, run.status(), run.err());
         BufferedImage result = ImageIO.read(out.toFile());
         assertTrue(result.getColorModel().hasAlpha(), "the output keeps its alpha channel");
@@ -101,7 +85,7 @@ class ResizeCommandTest {
         String[] edges = {"clamp", "wrap"};
         for (int i = 0; i < 2; i++) {
             Path out = DIR.resolve("halves-" + edges[i] + ".png");
-            Run run = tool("resize", in.toString(), "4", "1", out.toString(), "--edge", edges[i]);
+            SplitRun run = cliSplit("resize", in.toString(), "4", "1", out.toString(), "--edge", edges[i]);
             assertEquals(0, run.status(), run.err());
             left[i] = ImageIO.read(out.toFile()).getRGB(0, 0) & 0xff;
         }
@@ -117,13 +101,13 @@ class ResizeCommandTest {
             {"resize", in.toString(), "4", "x", out}, {"resize", in.toString(), "4", "4", out, "--filter", "lanczos"},
             {"resize", in.toString(), "4", "4", out, "--edge"}, {"resize", in.toString(), "4", "4", "out.tiff"}};
         for (String[] args : usage) {
-            Run run = tool(args);
+            SplitRun run = cliSplit(args);
             assertEquals(2, run.status(), String.join(" ", args));
             assertTrue(run.err().contains("usage: resize"), run.err());
         }
         Path broken = DIR.resolve("broken.png");
         Files.write(broken, new byte[] {1, 2, 3});
-        Run run = tool("resize", broken.toString(), "4", "4", out);
+        SplitRun run = cliSplit("resize", broken.toString(), "4", "4", out);
         assertEquals(1, run.status());
         assertTrue(run.err().contains("cannot load"), run.err());
         assertTrue(!Files.exists(Paths.get(out)), "nothing written");

@@ -34,7 +34,7 @@ class ResizeExtendedTest {
 
     ResizeRecord record;
     long input;
-    final List<Long> blocks = new ArrayList<>();
+    final ResizeImages.Blocks blocks = new ResizeImages.Blocks();
 
     @BeforeEach
     void setUp() {
@@ -48,7 +48,7 @@ class ResizeExtendedTest {
     void tearDown() {
         nstbir_free_samplers(record.address);
         record.close();
-        blocks.forEach(NativeMemory::free);
+        blocks.close();
         assertEquals(0, Allocators.liveBlocks(), "every table block is released");
     }
 
@@ -69,9 +69,7 @@ class ResizeExtendedTest {
     }
 
     long block(int bytes) {
-        long address = ResizeImages.filled(bytes, 0xEE);
-        blocks.add(address);
-        return address;
+        return blocks.filled(bytes);
     }
 
     /** Initialises the record for an 8-bit RGB resize of the input to ow × oh into a new output block. */
@@ -83,10 +81,7 @@ class ResizeExtendedTest {
 
     /** The pixels a one-call resize of the same input gives: the expectation for a whole resize. */
     byte[] oneCall(long in, int ow, int oh) {
-        long out = nstbir_resize_uint8_linear(in, IW, IH, 0, 0, ow, oh, 0, STBIR_RGB);
-        byte[] bytes = NativeMemory.getBytes(out, ow * oh * N);
-        STBImage.nstbi_image_free(out);
-        return bytes;
+        return ResizeImages.oneCallRgb(in, IW, IH, ow, oh);
     }
 
     void assertState(long samplers, int calledAlloc, int needsRebuild) {
@@ -599,8 +594,8 @@ class ResizeExtendedTest {
         for (int i = 0; i < floats.length; i++) {
             floats[i] = (bytes[i] & 0xff) / 255f;
         }
-        long in = ResizeImages.copyOf(floats);
-        blocks.add(in);
+        long in = TestSupport.nativeFloats(floats);
+        blocks.hold(in);
         long out = block(12 * 10 * N * 4);
         mark();
         nstbir_set_datatypes(record.address, STBIR_TYPE_FLOAT, STBIR_TYPE_FLOAT);

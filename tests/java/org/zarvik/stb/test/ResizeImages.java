@@ -1,6 +1,12 @@
 package org.zarvik.stb.test;
 
+import static org.zarvik.stb.STBImageResize.STBIR_RGB;
+import static org.zarvik.stb.STBImageResize.nstbir_resize_uint8_linear;
+
+import java.util.ArrayList;
+import java.util.List;
 import org.zarvik.stb.NativeMemory;
+import org.zarvik.stb.STBImage;
 
 /** Small images for the resizer tests, in native memory, and their expected properties. */
 final class ResizeImages {
@@ -30,15 +36,6 @@ final class ResizeImages {
             }
         }
         return out;
-    }
-
-    /** A native copy of floats; free with {@link NativeMemory#free}. */
-    static long copyOf(float[] values) {
-        long address = NativeMemory.calloc(4L * values.length);
-        for (int i = 0; i < values.length; i++) {
-            NativeMemory.putFloat(address + 4L * i, values[i]);
-        }
-        return address;
     }
 
     /** A native block of {@code length} bytes, each set to {@code fill}. */
@@ -80,5 +77,35 @@ final class ResizeImages {
 
     interface FloatAt {
         float at(int x, int y, int channel);
+    }
+
+    /** The pixels a one-call 8-bit linear resize of a packed iw × ih RGB image to ow × oh gives. */
+    static byte[] oneCallRgb(long in, int iw, int ih, int ow, int oh) {
+        long out = nstbir_resize_uint8_linear(in, iw, ih, 0, 0, ow, oh, 0, STBIR_RGB);
+        byte[] bytes = NativeMemory.getBytes(out, ow * oh * 3);
+        STBImage.nstbi_image_free(out);
+        return bytes;
+    }
+
+    /** Native blocks a test holds, freed all together when it closes them. */
+    static final class Blocks implements AutoCloseable {
+        private final List<Long> held = new ArrayList<>();
+
+        /** A new block of {@code bytes} bytes, each 0xEE. */
+        long filled(int bytes) {
+            return hold(ResizeImages.filled(bytes, 0xEE));
+        }
+
+        /** Takes a block to free with the others. */
+        long hold(long address) {
+            held.add(address);
+            return address;
+        }
+
+        @Override
+        public void close() {
+            held.forEach(NativeMemory::free);
+            held.clear();
+        }
     }
 }

@@ -297,7 +297,7 @@ class ResizeOneCallTest {
                     STBImage.nstbi_image_free(out);
                 }
             }
-            long floats = ResizeImages.copyOf(ResizeImages.floats(iw, ih, n, (x, y, c) -> 0.25f + 0.125f * c));
+            long floats = TestSupport.nativeFloats(ResizeImages.floats(iw, ih, n, (x, y, c) -> 0.25f + 0.125f * c));
             long out = nstbir_resize_float_linear(floats, iw, ih, 0, 0, ow, oh, 0, layout[0]);
             float[] result = NativeMemory.getFloats(out, ow * oh * n);
             for (int i = 0; i < result.length; i++) {
@@ -318,7 +318,7 @@ class ResizeOneCallTest {
     @org.junit.jupiter.params.provider.ValueSource(ints = {16, 11, 40, 77})
     void aLinearRampStaysARamp(int ow) {
         int iw = 32, ih = 3;
-        long in = ResizeImages.copyOf(ResizeImages.floats(iw, ih, 1, (x, y, c) -> x));
+        long in = TestSupport.nativeFloats(ResizeImages.floats(iw, ih, 1, (x, y, c) -> x));
         long out = nstbir_resize_float_linear(in, iw, ih, 0, 0, ow, ih, 0, STBIR_1CHANNEL);
         float[] result = NativeMemory.getFloats(out, ow * ih);
         double scale = (double) ow / iw;

@@ -1,10 +1,12 @@
 package org.zarvik.stb.test;
 
+import java.io.ByteArrayOutputStream;
 import java.io.IOException;
 import java.io.UncheckedIOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
+import java.util.zip.Deflater;
 import org.zarvik.stb.NativeMemory;
 
 /** Shared helpers for the tests: paths the build passes in, and native copies of test data. */
@@ -26,6 +28,47 @@ public final class TestSupport {
     /** The source tree's root, as the build passes it. */
     public static Path sourceDir() {
         return Paths.get(System.getProperty("zarvik.stb.source", "."));
+    }
+
+    /** The sum of bytes taken as unsigned values (0 to 255): the ink of 8-bit coverage pixels. */
+    public static long unsignedSum(byte[] bytes) {
+        long total = 0;
+        for (byte b : bytes) {
+            total += b & 0xff;
+        }
+        return total;
+    }
+
+    /** The parts one after the other. */
+    public static byte[] concat(byte[]... parts) {
+        ByteArrayOutputStream out = new ByteArrayOutputStream();
+        for (byte[] part : parts) {
+            out.write(part, 0, part.length);
+        }
+        return out.toByteArray();
+    }
+
+    /** The data compressed by the JDK's deflater at a level, in a zlib stream or as raw DEFLATE. */
+    public static byte[] deflate(byte[] data, boolean zlibWrapper, int level) {
+        Deflater deflater = new Deflater(level, !zlibWrapper);
+        deflater.setInput(data);
+        deflater.finish();
+        ByteArrayOutputStream out = new ByteArrayOutputStream();
+        byte[] chunk = new byte[8192];
+        while (!deflater.finished()) {
+            out.write(chunk, 0, deflater.deflate(chunk));
+        }
+        deflater.end();
+        return out.toByteArray();
+    }
+
+    /** A native copy of floats; free with {@link NativeMemory#free}. */
+    public static long nativeFloats(float[] values) {
+        long address = NativeMemory.calloc(4L * values.length);
+        for (int i = 0; i < values.length; i++) {
+            NativeMemory.putFloat(address + 4L * i, values[i]);
+        }
+        return address;
     }
 
     /** Native memory holding a copy of some bytes; closing frees it. */

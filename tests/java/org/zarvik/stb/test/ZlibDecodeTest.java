@@ -4,11 +4,14 @@ import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertNotEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.zarvik.stb.test.DecoderSamples.UNKNOWN;
+import static org.zarvik.stb.test.DecoderSamples.failure;
+import static org.zarvik.stb.test.DecoderSamples.primeFailure;
+import static org.zarvik.stb.test.TestSupport.concat;
+import static org.zarvik.stb.test.TestSupport.deflate;
 
-import java.io.ByteArrayOutputStream;
 import java.util.Arrays;
 import java.util.Random;
-import java.util.zip.Deflater;
 import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
 import org.zarvik.stb.NativeMemory;
@@ -29,40 +32,6 @@ class ZlibDecodeTest {
             data[i] = random.nextInt(8) == 0 ? (byte) random.nextInt(256) : (byte) ('a' + (i / 7) % 26);
         }
         return data;
-    }
-
-    static byte[] deflate(byte[] data, boolean zlibWrapper, int level) {
-        Deflater deflater = new Deflater(level, !zlibWrapper);
-        deflater.setInput(data);
-        deflater.finish();
-        ByteArrayOutputStream out = new ByteArrayOutputStream();
-        byte[] chunk = new byte[8192];
-        while (!deflater.finished()) {
-            out.write(chunk, 0, deflater.deflate(chunk));
-        }
-        deflater.end();
-        return out.toByteArray();
-    }
-
-    static byte[] concat(byte[] a, byte[] b) {
-        byte[] both = Arrays.copyOf(a, a.length + b.length);
-        System.arraycopy(b, 0, both, a.length, b.length);
-        return both;
-    }
-
-    static String failure() {
-        return NativeMemory.readUtf8(STBImage.nstbi_failure_reason());
-    }
-
-    static final String UNKNOWN = "Image not of any known type, or corrupt";
-
-    /** Records a message other than the zlib decoders' on this thread, by loading bytes of no format. */
-    static void primeFailure() {
-        try (NativeBytes junk = new NativeBytes(new byte[] {1, 2, 3, 4, 5, 6, 7, 8})) {
-            assertEquals(0, STBImage.nstbi_load_from_memory(junk.address, junk.length, new int[1], new int[1],
-                    new int[1], 0));
-        }
-        assertEquals(UNKNOWN, failure());
     }
 
     /** Decodes with a growable native; returns the bytes, or null when it returned 0. Frees the block. */
