@@ -40,7 +40,8 @@ import org.zarvik.stb.host.Allocators;
  * <li>The boundary: the smallest natives through the JVM against the same stb functions called
  * from C in this process, and array overloads against address forms.
  * <li>Families against what a Java user would use instead, on the same input bytes.
- * <li>Build flags: the decoders compiled at -O2 and -O3, with and without link-time optimisation.
+ * <li>Build flags: the decoders and the resizer compiled at -O2 and -O3, with and without link-time
+ * optimisation.
  * </ol>
  */
 public final class Bench {

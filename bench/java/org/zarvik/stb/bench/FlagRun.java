@@ -56,8 +56,8 @@ final class FlagRun {
                 }
             }
         }
-        StringBuilder text = new StringBuilder("\nbuild flags (stb called from C; ms per decode, median [min – max])\n");
-        text.append(String.format("  %-28s", "decoder"));
+        StringBuilder text = new StringBuilder("\nbuild flags (stb called from C; ms per operation, median [min – max])\n");
+        text.append(String.format("  %-28s", "operation"));
         for (String label : LABELS) {
             text.append(String.format(" %-28s", label));
         }
@@ -70,7 +70,7 @@ final class FlagRun {
         table = text.toString();
     }
 
-    /** In the child VM: time each decoder of this variant and print "task\tstats" lines. */
+    /** In the child VM: time each decoder and the resizer of this variant; print "task\tstats" lines. */
     static void child(boolean smoke, Path out) throws IOException {
         int warmups = smoke ? 1 : 3, repetitions = smoke ? 1 : 7;
         String[][] inputs = {{"PNG decode", "flags.png"}, {"JPEG decode", "flags.jpg"}, {"inflate", "flags.zlib"},
@@ -86,5 +86,15 @@ final class FlagRun {
             System.out.println(input[0] + "\t" + Bench.format(Bench.ms(stats, 1)));
             NativeMemory.free(data);
         }
+        // The resizer as well, so that the library's flags serve it too: shrinking and enlarging.
+        int big = smoke ? 64 : 2048, small = big / 4;
+        long large = NativeMemory.calloc(4L * big * big), little = NativeMemory.calloc(4L * small * small);
+        for (long i = 0; i < 4L * big * big; i += 4) {
+            NativeMemory.putInt(large + i, (int) (i * 2654435761L >>> 8));
+        }
+        Stats shrink = Stats.of(warmups, repetitions, 1, () -> Direct.resizeSrgb(large, big, big, little, small, small, 1));
+        System.out.println("resize " + big + "² → " + small + "²\t" + Bench.format(Bench.ms(shrink, 1)));
+        Stats grow = Stats.of(warmups, repetitions, 1, () -> Direct.resizeSrgb(little, small, small, large, big, big, 1));
+        System.out.println("resize " + small + "² → " + big + "²\t" + Bench.format(Bench.ms(grow, 1)));
     }
 }
