@@ -91,20 +91,7 @@ final class ConvertCommand implements Command {
         try (ImageFile image = ImageFile.load(in, 0, format.equals("hdr"))) {
             int w = image.width, h = image.height, n = image.channels;
             long pixels = image.pixels;
-            int written;
-            STBImageWrite.nstbi_flip_vertically_on_write(flip ? 1 : 0);
-            try {
-                switch (format) {
-                    case "png": written = STBImageWrite.nstbi_write_png(outName, w, h, n, pixels, 0); break;
-                    case "bmp": written = STBImageWrite.nstbi_write_bmp(outName, w, h, n, pixels); break;
-                    case "tga": written = STBImageWrite.nstbi_write_tga(outName, w, h, n, pixels); break;
-                    case "hdr": written = STBImageWrite.nstbi_write_hdr(outName, w, h, n, pixels); break;
-                    default: written = STBImageWrite.nstbi_write_jpg(outName, w, h, n, pixels, quality);
-                }
-            } finally {
-                STBImageWrite.nstbi_flip_vertically_on_write(0);
-            }
-            if (written == 0) {
+            if (write(outName, format, w, h, n, pixels, quality, flip) == 0) {
                 System.out.println(out + ": cannot write");
                 return false;
             }
@@ -117,6 +104,25 @@ final class ConvertCommand implements Command {
             return false;
         } finally {
             NativeMemory.free(outName);
+        }
+    }
+
+    /**
+     * Writes pixels to the file at the native string {@code outName} with the library's encoder for
+     * {@code format} (png, bmp, tga, jpg: 8-bit pixels; hdr: float pixels); the encoder's result.
+     */
+    static int write(long outName, String format, int w, int h, int n, long pixels, int quality, boolean flip) {
+        STBImageWrite.nstbi_flip_vertically_on_write(flip ? 1 : 0);
+        try {
+            switch (format) {
+                case "png": return STBImageWrite.nstbi_write_png(outName, w, h, n, pixels, 0);
+                case "bmp": return STBImageWrite.nstbi_write_bmp(outName, w, h, n, pixels);
+                case "tga": return STBImageWrite.nstbi_write_tga(outName, w, h, n, pixels);
+                case "hdr": return STBImageWrite.nstbi_write_hdr(outName, w, h, n, pixels);
+                default: return STBImageWrite.nstbi_write_jpg(outName, w, h, n, pixels, quality);
+            }
+        } finally {
+            STBImageWrite.nstbi_flip_vertically_on_write(0);
         }
     }
 

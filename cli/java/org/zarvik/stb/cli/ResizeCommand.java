@@ -1,7 +1,6 @@
 package org.zarvik.stb.cli;
 
 import java.awt.image.BufferedImage;
-import java.io.File;
 import java.io.IOException;
 import java.nio.file.Path;
 import java.util.ArrayList;
@@ -15,7 +14,8 @@ import org.zarvik.stb.STBImageResize;
 
 /**
  * {@code resize IN W H OUT [--filter F] [--edge E]}: loads an image, resizes it to W × H with
- * stb_image_resize2 (8-bit sRGB colour, alpha weighted when the image has alpha) and writes it.
+ * stb_image_resize2 (8-bit sRGB colour, alpha weighted when the image has alpha) and writes it
+ * with stb_image_write in the format of OUT's extension.
  */
 final class ResizeCommand implements Command {
     static final Map<String, Integer> FILTERS = Map.of(
@@ -45,7 +45,7 @@ final class ResizeCommand implements Command {
     @Override
     public String usage() {
         return "IN W H OUT [--filter default|box|triangle|cubicbspline|catmullrom|mitchell|point]"
-                + " [--edge clamp|reflect|wrap|zero]   resize an image, write PNG, BMP or JPEG (by OUT's extension)";
+                + " [--edge clamp|reflect|wrap|zero]   resize an image, write PNG, BMP, TGA or JPEG (by OUT's extension)";
     }
 
     /** Why the arguments cannot be used. */
@@ -115,19 +115,13 @@ final class ResizeCommand implements Command {
         }
     }
 
-    /** The ImageIO format name for OUT's extension. */
+    /** The 8-bit format OUT's extension names (png, bmp, tga, jpg). */
     static String formatOf(String file) throws UsageError {
-        String lower = file.toLowerCase(Locale.ROOT);
-        if (lower.endsWith(".png")) {
-            return "png";
+        String format = ConvertCommand.formatOf(file);
+        if (format == null || format.equals("hdr")) {
+            throw new UsageError("OUT must end in .png, .bmp, .tga, .jpg or .jpeg: " + file);
         }
-        if (lower.endsWith(".bmp")) {
-            return "bmp";
-        }
-        if (lower.endsWith(".jpg") || lower.endsWith(".jpeg")) {
-            return "jpeg";
-        }
-        throw new UsageError("OUT must end in .png, .bmp, .jpg or .jpeg: " + file);
+        return format;
     }
 
     /** Loads IN, resizes it to w × h and writes OUT; returns a line saying what was done. */
@@ -145,50 +139,17 @@ final class ResizeCommand implements Command {
         if (resized == 0) {
             throw new IOException(in + ": the resize failed");
         }
-        BufferedImage image;
+        String format = formatOf(out);
+        long outName = NativeMemory.utf8(out);
         try {
-            image = toImage(NativeMemory.getBytes(resized, w * h * n), w, h, n);
+            if (ConvertCommand.write(outName, format, w, h, n, resized, 90, false) == 0) {
+                throw new IOException(out + ": cannot write");
+            }
         } finally {
+            NativeMemory.free(outName);
             STBImage.nstbi_image_free(resized); // the allocator table's free
         }
-        String format = formatOf(out);
-        if (!format.equals("png")) {
-            image = withoutAlpha(image);
-        }
-        if (!ImageIO.write(image, format, new File(out))) {
-            throw new IOException(out + ": no " + format + " writer");
-        }
         return String.format("%s: %d x %d, %d channel(s) -> %s: %d x %d", in, sourceWidth, sourceHeight, n, out, w, h);
-    }
-
-    /** Pixels of 1 to 4 channels (grey, grey+alpha, RGB, RGBA) as a Java image. */
-    static BufferedImage toImage(byte[] data, int w, int h, int n) {
-        boolean alpha = n == 2 || n == 4;
-        BufferedImage image = new BufferedImage(w, h, alpha ? BufferedImage.TYPE_INT_ARGB : BufferedImage.TYPE_INT_RGB);
-        for (int j = 0; j < h; j++) {
-            for (int i = 0; i < w; i++) {
-                int p = (j * w + i) * n;
-                int r = data[p] & 0xff;
-                int g = n >= 3 ? data[p + 1] & 0xff : r;
-                int b = n >= 3 ? data[p + 2] & 0xff : r;
-                int a = n == 4 ? data[p + 3] & 0xff : n == 2 ? data[p + 1] & 0xff : 0xff;
-                image.setRGB(i, j, a << 24 | r << 16 | g << 8 | b);
-            }
-        }
-        return image;
-    }
-
-    private static BufferedImage withoutAlpha(BufferedImage image) {
-        if (!image.getColorModel().hasAlpha()) {
-            return image;
-        }
-        BufferedImage rgb = new BufferedImage(image.getWidth(), image.getHeight(), BufferedImage.TYPE_INT_RGB);
-        for (int j = 0; j < image.getHeight(); j++) {
-            for (int i = 0; i < image.getWidth(); i++) {
-                rgb.setRGB(i, j, image.getRGB(i, j) & 0xffffff);
-            }
-        }
-        return rgb;
     }
 
     @Override
