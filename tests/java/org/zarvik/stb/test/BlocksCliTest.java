@@ -33,6 +33,7 @@ class BlocksCliTest {
         Object[][] formats = {{null, "DXT1", 8}, {"--alpha", "DXT5", 16}, {"--bc4", "ATI1", 8}, {"--bc5", "ATI2", 16}};
         for (Object[] f : formats) {
             Path dds = dir.resolve(f[1] + ".dds");
+            Files.deleteIfExists(dds);
             Run r = f[0] == null ? cli("dxt", png.toString(), dds.toString())
                     : cli("dxt", png.toString(), dds.toString(), (String) f[0]);
             assertEquals(0, r.status(), r.output());
@@ -85,6 +86,7 @@ class BlocksCliTest {
         Path dir = TestSupport.workDir("cli-noise");
         for (String kind : new String[] {"plain", "fbm", "ridge", "turbulence"}) {
             Path out = dir.resolve(kind + ".png");
+            Files.deleteIfExists(out);
             Run r = cli("noise", "64", "32", out.toString(), "--kind", kind, "--cells", "4");
             assertEquals(0, r.status(), r.output());
             BufferedImage image = ImageIO.read(out.toFile());
@@ -107,6 +109,7 @@ class BlocksCliTest {
     @Test
     void textEasyDrawsTheSegments() throws Exception {
         Path out = TestSupport.workDir("cli-text").resolve("bar.png");
+        Files.deleteIfExists(out);
         Run r = cli("text", "--easy", "|", out.toString(), "--scale", "1");
         assertEquals(0, r.status(), r.output());
         BufferedImage image = ImageIO.read(out.toFile());

@@ -116,6 +116,7 @@ class ConvertCommandTest {
     @Test
     void flipAndQuality() throws Exception {
         Path flipped = DIR.resolve("flipped.png");
+        Files.deleteIfExists(flipped);
         Run run = cli("convert", "--flip", source.toString(), flipped.toString());
         assertEquals(0, run.status(), run.output());
         byte[] original = load(source), upsideDown = load(flipped);
@@ -126,6 +127,8 @@ class ConvertCommandTest {
             }
         }
         Path low = DIR.resolve("low.jpg"), high = DIR.resolve("high.jpg");
+        Files.deleteIfExists(low);
+        Files.deleteIfExists(high);
         assertEquals(0, cli("convert", source.toString(), low.toString(), "--quality", "5").status());
         assertEquals(0, cli("convert", source.toString(), high.toString(), "--quality", "100").status());
         assertTrue(Files.size(low) < Files.size(high), Files.size(low) + " < " + Files.size(high));
@@ -152,9 +155,13 @@ class ConvertCommandTest {
     @Test
     void demoWritesEveryFormat() throws Exception {
         Path demo = DIR.resolve("demo");
+        String[] formats = {"png", "bmp", "tga", "hdr", "jpg"};
+        for (String ext : formats) {
+            Files.deleteIfExists(demo.resolve("convert-sample." + ext));
+        }
         Run run = cli("demo", demo.toString());
         assertEquals(0, run.status(), run.output());
-        for (String ext : new String[] {"png", "bmp", "tga", "hdr", "jpg"}) {
+        for (String ext : formats) {
             Path file = demo.resolve("convert-sample." + ext);
             assertTrue(Files.size(file) > 0, file.toString());
             long name = NativeMemory.utf8(file.toString());

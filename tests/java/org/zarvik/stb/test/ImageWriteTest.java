@@ -213,6 +213,7 @@ class ImageWriteTest {
                     byte[] viaFunc = toFunc(format, w, h, comp, data);
                     assertNotNull(viaFunc, format + " " + comp);
                     Path file = DIR.resolve("same-" + comp + "." + format.name().toLowerCase());
+                    Files.deleteIfExists(file);
                     assertEquals(1, toFile(format, file.toString(), w, h, comp, data), format + " " + comp);
                     assertArrayEquals(viaFunc, Files.readAllBytes(file), format + " " + comp);
                 } finally {
@@ -233,6 +234,7 @@ class ImageWriteTest {
             assertArrayEquals(expected, buffer.contents());
         }
         Path file = DIR.resolve("array.hdr");
+        Files.deleteIfExists(file);
         long name = NativeMemory.utf8(file.toString());
         try {
             assertEquals(1, STBImageWrite.nstbi_write_hdr(name, w, h, comp, floats));

@@ -38,6 +38,7 @@ class ResizeCommandTest {
         }
         Path in = png("blocks.png", blocks);
         Path out = DIR.resolve("blocks-half.png");
+        Files.deleteIfExists(out);
         SplitRun run = cliSplit("resize", in.toString(), "4", "3", out.toString(), "--filter", "box");
         assertEquals(0, run.status(), run.err());
         assertTrue(run.out().contains("8 x 6") && run.out().contains("4 x 3"), run.out());
@@ -61,6 +62,7 @@ class ResizeCommandTest {
         }
         Path in = png("small.png", small);
         Path out = DIR.resolve("small-doubled.png");
+        Files.deleteIfExists(out);
         SplitRun run = cliSplit("resize", "--filter", "point", in.toString(), "6", "4", out.toString());
         assertEquals(0, run.status(), run.err());
         BufferedImage result = ImageIO.read(out.toFile());
@@ -85,6 +87,7 @@ class ResizeCommandTest {
         String[] edges = {"clamp", "wrap"};
         for (int i = 0; i < 2; i++) {
             Path out = DIR.resolve("halves-" + edges[i] + ".png");
+            Files.deleteIfExists(out);
             SplitRun run = cliSplit("resize", in.toString(), "4", "1", out.toString(), "--edge", edges[i]);
             assertEquals(0, run.status(), run.err());
             left[i] = ImageIO.read(out.toFile()).getRGB(0, 0) & 0xff;
