@@ -2,7 +2,6 @@ package org.zarvik.stb.test;
 
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
-import static org.junit.jupiter.api.Assertions.assertNotEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.util.ArrayList;
@@ -302,6 +301,5 @@ class GlyphShapeTest {
                 out.assertWritten(15, 0, 0, 0, 0); // no outline: an all-zero box
             }
         }
-        assertNotEquals(0, SENTINEL);
     }
 }

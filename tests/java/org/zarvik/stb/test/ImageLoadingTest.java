@@ -401,15 +401,20 @@ class ImageLoadingTest {
             Allocators.resetCounts();
             long frames = STBImage.nstbi_load_gif_from_memory(gif.address, gif.length, delays.address, new int[1],
                     new int[1], new int[1], new int[1], 0);
+            assertNotEquals(0, frames, () -> failure());
             long allocations = Allocators.calls(Allocators.MALLOC) + Allocators.calls(Allocators.REALLOC);
             STBImage.nstbi_image_free(NativeMemory.getAddress(delays.address));
             STBImage.nstbi_image_free(frames);
+            // The frames and the delays are blocks of their own, so the loop below has failures to inject.
+            assertTrue(allocations >= 2, allocations + " allocations");
+            int failed = 0;
             for (int k = 2; k <= allocations; k++) {
                 Allocators.resetCounts();
                 Allocators.failAllocation(k);
                 long result = STBImage.nstbi_load_gif_from_memory(gif.address, gif.length, delays.address,
                         new int[1], new int[1], new int[1], new int[1], 0);
                 if (result == 0) {
+                    failed++;
                     assertEquals("Out of memory", failure(), "allocation " + k);
                     assertEquals(0, Allocators.liveBlocks(), "frames and delays released, allocation " + k);
                 } else {
@@ -417,6 +422,7 @@ class ImageLoadingTest {
                     STBImage.nstbi_image_free(result);
                 }
             }
+            assertTrue(failed > 0, "an allocation after the first failed the load");
         }
     }
 }

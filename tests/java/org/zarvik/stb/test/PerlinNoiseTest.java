@@ -1,5 +1,6 @@
 package org.zarvik.stb.test;
 
+import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertNotEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
@@ -228,12 +229,14 @@ class PerlinNoiseTest {
     void sameValueOnEveryThread() throws Exception {
         float expected = STBPerlin.stb_perlin_turbulence_noise3(0.123f, 4.56f, 7.89f, 2, 0.5f, 8);
         float[] seen = new float[4];
+        int[] differing = new int[seen.length];
         Thread[] threads = new Thread[seen.length];
         for (int t = 0; t < threads.length; t++) {
             int index = t;
             threads[t] = new Thread(() -> {
                 for (int i = 0; i < 1000; i++) {
                     seen[index] = STBPerlin.stb_perlin_turbulence_noise3(0.123f, 4.56f, 7.89f, 2, 0.5f, 8);
+                    differing[index] += Float.compare(seen[index], expected) == 0 ? 0 : 1;
                 }
             });
             threads[t].start();
@@ -244,6 +247,7 @@ class PerlinNoiseTest {
         for (float v : seen) {
             assertEquals(expected, v);
         }
+        assertArrayEquals(new int[seen.length], differing, "calls on each thread that gave another value");
         assertNotEquals(0f, expected);
     }
 }
