@@ -52,8 +52,10 @@ check "no JNI_OnLoad or JNI_OnUnload" bash -c '! grep -qE "JNI_On(Load|Unload)" 
 # The toolchain's start files put frame_dummy into .init_array; nothing of the library may add to it.
 init_size=$(readelf -W -S "$lib" | sed -n 's/.*\] \.init_array[[:space:]]\+[A-Z_]\+[[:space:]]\+[0-9a-f]\+ [0-9a-f]\+ \([0-9a-f]\+\).*/\1/p')
 init_entries=$(( 0x${init_size:-0} / 8 ))
+# Both halves must have something to look at: the section's size was read, and nm lists symbols.
 check "no initialiser of the library's own (.init_array holds only the toolchain's entry)" \
-  bash -c 'test "${1:-1}" -le 1 && ! nm "$2" | grep -qE "_GLOBAL__sub_I|_GLOBAL__sub_D"' _ "$init_entries" "$lib"
+  bash -c 'test -n "$3" && test "$1" -le 1 && nm "$2" | grep -q frame_dummy &&
+           ! nm "$2" | grep -qE "_GLOBAL__sub_I|_GLOBAL__sub_D"' _ "$init_entries" "$lib" "$init_size"
 # __cxa_finalize is libc's, called by the toolchain's start files.
 check "no C++ runtime or unwinder referenced" \
   bash -c '! grep -E "__cxa_|_Znw|_Zdl|__gxx_personality|_Unwind_" <<<"$1" | grep -qv __cxa_finalize' _ "$dynsym"
