@@ -137,6 +137,7 @@ class ConvertCommandTest {
     @Test
     void refusals() throws Exception {
         Path out = DIR.resolve("refused.gif");
+        Files.deleteIfExists(out);
         Run badExtension = cli("convert", source.toString(), out.toString());
         assertEquals(2, badExtension.status());
         assertFalse(Files.exists(out));

@@ -100,6 +100,7 @@ class ResizeCommandTest {
     void badArgumentsAndUnreadableInputsFail() throws Exception {
         Path in = png("one.png", new BufferedImage(2, 2, BufferedImage.TYPE_INT_RGB));
         String out = DIR.resolve("never.png").toString();
+        Files.deleteIfExists(Paths.get(out));
         String[][] usage = {{"resize", in.toString(), "4", "4"}, {"resize", in.toString(), "0", "4", out},
             {"resize", in.toString(), "4", "x", out}, {"resize", in.toString(), "4", "4", out, "--filter", "lanczos"},
             {"resize", in.toString(), "4", "4", out, "--edge"}, {"resize", in.toString(), "4", "4", "out.tiff"}};
