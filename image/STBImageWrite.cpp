@@ -4,6 +4,7 @@
 #include <stb_image_write.h>
 
 #include "frame.hpp"
+#include "org_zarvik_stb_STBImageWrite.h" // generated from the Java declarations: a native that differs does not compile
 
 using frame::Address;
 using frame::Pinned;

@@ -5,6 +5,8 @@
 #include <stdint.h>
 #include <stdlib.h>
 
+#include "org_zarvik_stb_host_Allocators.h" /* generated from the Java declarations */
+
 enum { ENTRY_MALLOC, ENTRY_CALLOC, ENTRY_REALLOC, ENTRY_FREE, ENTRY_ALIGNED_ALLOC, ENTRY_ALIGNED_FREE, ENTRIES };
 
 static long calls[ENTRIES];
