@@ -5,6 +5,7 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import org.junit.jupiter.api.AfterEach;
 import org.junit.jupiter.api.BeforeEach;
 import org.zarvik.stb.host.Allocators;
+import org.zarvik.stb.test.fixture.CountingAllocators;
 
 /**
  * For test classes whose every test runs under the counting allocator table: after each test, every
@@ -13,12 +14,12 @@ import org.zarvik.stb.host.Allocators;
 interface CountsAllocations {
     @BeforeEach
     default void installCountingAllocator() {
-        Allocators.installCounting();
+        CountingAllocators.install();
     }
 
     @AfterEach
     default void everyBlockWasReleased() {
-        assertEquals(0, Allocators.liveBlocks(), "blocks left in the allocator table");
+        assertEquals(0, CountingAllocators.liveBlocks(), "blocks left in the allocator table");
         Allocators.installLibc();
     }
 }

@@ -13,8 +13,8 @@ import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
 import org.zarvik.stb.NativeMemory;
 import org.zarvik.stb.STBImage;
-import org.zarvik.stb.host.Allocators;
 import org.zarvik.stb.test.TestSupport.NativeBytes;
+import org.zarvik.stb.test.fixture.CountingAllocators;
 
 /**
  * The loaders' settings: vertical flip (process-wide and per thread), the iPhone PNG conversion
@@ -107,7 +107,7 @@ class DecoderSettingsTest {
 
     @BeforeEach
     void install() {
-        Allocators.installCounting();
+        CountingAllocators.install();
     }
 
     @AfterEach

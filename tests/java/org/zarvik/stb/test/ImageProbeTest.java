@@ -19,10 +19,10 @@ import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
 import org.zarvik.stb.NativeMemory;
 import org.zarvik.stb.STBImage;
-import org.zarvik.stb.host.Allocators;
-import org.zarvik.stb.host.MemoryReader;
 import org.zarvik.stb.test.TestSupport.NativeBlock;
 import org.zarvik.stb.test.TestSupport.NativeBytes;
+import org.zarvik.stb.test.fixture.CountingAllocators;
+import org.zarvik.stb.test.fixture.MemoryReader;
 
 /** Header probes: info, is_hdr and is_16_bit in their file, memory and callback forms. */
 class ImageProbeTest {
@@ -108,7 +108,7 @@ class ImageProbeTest {
 
     @BeforeEach
     void install() {
-        Allocators.installCounting();
+        CountingAllocators.install();
     }
 
     @Test
