@@ -15,29 +15,24 @@ import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.CsvSource;
 import org.zarvik.stb.NativeMemory;
-import org.zarvik.stb.host.Allocators;
 import org.zarvik.stb.host.Layouts.StbttAlignedQuad;
 import org.zarvik.stb.host.Layouts.StbttBakedchar;
 import org.zarvik.stb.host.Layouts.StbttPackContext;
 import org.zarvik.stb.host.Layouts.StbttPackedchar;
 import org.zarvik.stb.test.PackSupport.CharBox;
-import org.zarvik.stb.test.fixture.CountingAllocators;
 
 /** Baking a run of characters into a bitmap, and the quads of baked and packed characters. */
-class BakeAndQuadTest {
+class BakeAndQuadTest implements CountsAllocations {
     Fonts.Loaded sans;
 
     @BeforeEach
     void setUp() {
-        CountingAllocators.install();
         sans = new Fonts.Loaded(Fonts.DEJAVU_SANS);
     }
 
     @AfterEach
     void tearDown() {
         sans.close();
-        assertEquals(0, CountingAllocators.liveBlocks());
-        Allocators.installLibc();
     }
 
     static byte[] filled(int size, int value) {

@@ -15,7 +15,6 @@ import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.CsvSource;
 import org.zarvik.stb.NativeMemory;
-import org.zarvik.stb.host.Allocators;
 import org.zarvik.stb.host.Layouts.StbttPackContext;
 import org.zarvik.stb.host.Layouts.StbttPackRange;
 import org.zarvik.stb.host.Layouts.StbttPackedchar;
@@ -27,7 +26,7 @@ import org.zarvik.stb.test.fixture.CountingAllocators;
  * Packing characters of one or two fonts into an atlas, in one call or in the three steps, and
  * checking the atlas against each character rendered on its own by the glyph bitmap natives.
  */
-class FontPackTest {
+class FontPackTest implements CountsAllocations {
     static final int MISSING = 0x10fff0; // a plane-16 private-use code point DejaVu has no glyph for
     static final Path DEJAVU_SANS_MONO = Fonts.DEJAVU_DIR.resolve("DejaVuSansMono.ttf");
 
@@ -86,7 +85,6 @@ class FontPackTest {
 
     @BeforeEach
     void setUp() {
-        CountingAllocators.install();
         sans = new Fonts.Loaded(Fonts.DEJAVU_SANS);
         mono = new Fonts.Loaded(DEJAVU_SANS_MONO);
     }
@@ -95,8 +93,6 @@ class FontPackTest {
     void tearDown() {
         sans.close();
         mono.close();
-        assertEquals(0, CountingAllocators.liveBlocks(), "every block the packing obtained was released");
-        Allocators.installLibc();
     }
 
     static float scaleFor(Fonts.Loaded font, float size) {

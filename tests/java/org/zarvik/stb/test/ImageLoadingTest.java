@@ -4,7 +4,7 @@ import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertNotEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
-import static org.zarvik.stb.test.DecoderSamples.failure;
+import static org.zarvik.stb.test.ImageFixtures.failure;
 import static org.zarvik.stb.test.ImageFixtures.RGBA_3X2;
 import static org.zarvik.stb.test.ImageFixtures.bytes;
 

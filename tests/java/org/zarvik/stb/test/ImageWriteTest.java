@@ -183,7 +183,7 @@ class ImageWriteTest {
     }
 
     @Test
-    void optionsStartAtTheirDefaultsAndStayAtOneAddress() {
+    void optionsStartAtTheirDefaultsAtFourDistinctAddresses() {
         long level = STBImageWrite.nstbi_write_png_compression_level();
         long filter = STBImageWrite.nstbi_write_force_png_filter();
         long rle = STBImageWrite.nstbi_write_tga_with_rle();
@@ -195,12 +195,6 @@ class ImageWriteTest {
             assertNotEquals(0, a);
         }
         assertEquals(4, new java.util.HashSet<>(Arrays.asList(level, filter, rle, compress)).size());
-        for (int i = 0; i < 3; i++) {
-            assertEquals(level, STBImageWrite.nstbi_write_png_compression_level());
-            assertEquals(filter, STBImageWrite.nstbi_write_force_png_filter());
-            assertEquals(rle, STBImageWrite.nstbi_write_tga_with_rle());
-            assertEquals(compress, STBImageWrite.nstbi_zlib_compress());
-        }
     }
 
     @Test

@@ -24,13 +24,12 @@ import org.zarvik.stb.host.Layouts.StbttPackedchar;
 import org.zarvik.stb.test.fixture.CountingAllocators;
 
 /** Opening and closing pack contexts, their allocations, and the settings stored in them. */
-class PackContextTest {
+class PackContextTest implements CountsAllocations {
     long spc;
     byte[] pattern;
 
     @BeforeEach
     void setUp() {
-        CountingAllocators.install();
         spc = NativeMemory.calloc(StbttPackContext.SIZEOF);
         pattern = new byte[StbttPackContext.SIZEOF];
         new Random(7).nextBytes(pattern);
@@ -39,7 +38,6 @@ class PackContextTest {
     @AfterEach
     void tearDown() {
         NativeMemory.free(spc);
-        Allocators.installLibc();
     }
 
     int intAt(int offset) {

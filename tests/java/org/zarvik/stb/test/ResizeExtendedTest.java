@@ -31,7 +31,7 @@ import org.zarvik.stb.test.fixture.ResizeRecord;
  * The extended pipeline over an STBIR_RESIZE record: its states as its fields show them, sampler
  * builds and their allocations, splits, the setters, and split work on several threads.
  */
-class ResizeExtendedTest {
+class ResizeExtendedTest implements CountsAllocations {
     static final int IW = 24, IH = 18, N = 3;
 
     ResizeRecord record;
@@ -40,7 +40,6 @@ class ResizeExtendedTest {
 
     @BeforeEach
     void setUp() {
-        CountingAllocators.install();
         record = new ResizeRecord();
         input = block(IW * IH * N);
         NativeMemory.putBytes(input, ResizeImages.bytes(IW, IH, N, (x, y, c) -> (x * 11 + y * 7 + c * 50) % 256));
@@ -51,7 +50,6 @@ class ResizeExtendedTest {
         nstbir_free_samplers(record.address);
         record.close();
         blocks.close();
-        assertEquals(0, CountingAllocators.liveBlocks(), "every table block is released");
     }
 
     long mallocBase, freeBase;

@@ -4,9 +4,9 @@ import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertNotEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
-import static org.zarvik.stb.test.DecoderSamples.UNKNOWN;
-import static org.zarvik.stb.test.DecoderSamples.failure;
-import static org.zarvik.stb.test.DecoderSamples.primeFailure;
+import static org.zarvik.stb.test.ImageFixtures.UNKNOWN;
+import static org.zarvik.stb.test.ImageFixtures.failure;
+import static org.zarvik.stb.test.ImageFixtures.primeFailure;
 import static org.zarvik.stb.test.TestSupport.concat;
 import static org.zarvik.stb.test.TestSupport.deflate;
 
