@@ -64,12 +64,12 @@ JNIEXPORT jlong JNICALL Java_org_zarvik_stb_bench_Direct_easyFontWidth(JNIEnv *e
 }
 
 JNIEXPORT jlong JNICALL Java_org_zarvik_stb_bench_Direct_compressDxtBlock(JNIEnv *env, jclass cls, jlong dest,
-                                                                          jlong src, jint count)
+                                                                          jlong src, jint mode, jint count)
 {
     (void)env, (void)cls;
     int64_t start = now();
     for (int i = 0; i < count; i++)
-        stb_compress_dxt_block(ADDRESS(dest), ADDRESS(src), 0, STB_DXT_NORMAL);
+        stb_compress_dxt_block(ADDRESS(dest), ADDRESS(src), 0, mode);
     return now() - start;
 }
 

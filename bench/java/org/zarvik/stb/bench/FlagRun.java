@@ -11,13 +11,13 @@ import java.util.Map;
 import org.zarvik.stb.NativeMemory;
 
 /**
- * The decoders built with different optimisation flags. Each build variant of the benchmark
+ * The decoders and the resizer built with different flags. Each build variant of the benchmark
  * library is loaded into a VM of its own (the variants export the same names), which decodes the
- * same input files with stb called from C and prints its timings.
+ * same input files with stb called from C and prints its timings. The build names the variants in
+ * the property {@code zarvik.bench.variants}, as {@code name:flags|name:flags...}; a variant
+ * {@code library} has the library's own flags and per-unit options.
  */
 final class FlagRun {
-    static final String[] VARIANTS = {"O2", "O3", "O2_lto", "O3_lto"};
-    static final String[] LABELS = {"-O2", "-O3", "-O2 -flto", "-O3 -flto"};
     static String table = "";
 
     private final Bench bench;
@@ -37,7 +37,12 @@ final class FlagRun {
         Map<String, List<String>> byTask = new LinkedHashMap<>();
         String java = ProcessHandle.current().info().command().orElse("java");
         String dir = System.getProperty("zarvik.bench.direct.dir");
-        for (String variant : VARIANTS) {
+        Map<String, String> variants = new LinkedHashMap<>();
+        for (String entry : System.getProperty("zarvik.bench.variants").split("\\|")) {
+            int colon = entry.indexOf(':');
+            variants.put(entry.substring(0, colon), entry.substring(colon + 1));
+        }
+        for (String variant : variants.keySet()) {
             List<String> command = new ArrayList<>(List.of(java, "-Dzarvik.bench.direct=" + dir + "/libzarvik_bench_"
                     + variant + ".so"));
             // The child finds the host support the way this VM did.
@@ -62,17 +67,24 @@ final class FlagRun {
                 }
             }
         }
-        StringBuilder text = new StringBuilder("\nbuild flags (stb called from C; ms per operation, median [min – max])\n");
-        text.append(String.format("  %-28s", "operation"));
-        for (String label : LABELS) {
-            text.append(String.format(" %-28s", label));
+        StringBuilder text = new StringBuilder("\nbuild flags (stb called from C; ms per operation, median [min – max];"
+                + " every column but the last compiles all stb units alike)\n");
+        List<String> labels = new ArrayList<>();
+        variants.forEach((variant, flags) -> labels.add(variant.equals("library") ? "library" : flags));
+        int width = 22;
+        for (String label : labels) {
+            width = Math.max(width, label.length());
         }
+        String cell = " %-" + width + "s";
+        text.append(String.format("  %-20s", "operation"));
+        labels.forEach(label -> text.append(String.format(cell, label)));
         text.append('\n');
         byTask.forEach((task, cells) -> {
-            text.append(String.format("  %-28s", task));
-            cells.forEach(cell -> text.append(String.format(" %-28s", cell)));
+            text.append(String.format("  %-20s", task));
+            cells.forEach(value -> text.append(String.format(cell, value)));
             text.append('\n');
         });
+        text.append("  library: ").append(variants.get("library")).append('\n');
         table = text.toString();
     }
 
