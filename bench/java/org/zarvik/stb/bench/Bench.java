@@ -14,6 +14,7 @@ import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.util.ArrayList;
 import java.util.List;
+import java.util.function.LongSupplier;
 import java.util.zip.DataFormatException;
 import java.util.zip.Inflater;
 import javax.imageio.IIOImage;
@@ -106,8 +107,12 @@ public final class Bench {
         return Stats.of(warmups, repetitions, operations, Stats.timed(operation));
     }
 
-    Stats measureNative(long operations, java.util.function.LongSupplier nativeLoop) {
-        return Stats.of(warmups, repetitions, operations, nativeLoop);
+    /**
+     * Two measurements taken in turns, run by run, so that both see the same load of a shared
+     * machine: the ns-per-call comparisons, whose sides differ by a few per cent.
+     */
+    Stats[] measurePair(long operations, LongSupplier first, LongSupplier second) {
+        return Stats.inTurns(warmups, repetitions, operations, first, second);
     }
 
     void add(String section, String task, String oursLabel, Stats ours, String referenceLabel, Stats reference,
@@ -123,64 +128,61 @@ public final class Bench {
     // ---- 1. The boundary -------------------------------------------------------
 
     void boundary() throws IOException {
-        
         int n = (int) reps(2_000_000);
         float[] sink = new float[1];
-        boundary("stb_perlin_noise3", measure(n, () -> {
+        boundary("stb_perlin_noise3", n, () -> {
             float sum = 0;
             for (int i = 0; i < n; i++) {
                 sum += STBPerlin.stb_perlin_noise3(i * 0.01f, 0.5f, 0.25f, 0, 0, 0);
             }
             sink[0] += sum;
-        }), measureNative(n, () -> Direct.perlinNoise3(n)));
+        }, () -> Direct.perlinNoise3(n));
 
         long text = NativeMemory.utf8("Hello, world");
-        boundary("nstb_easy_font_width (12 chars)", measure(n, () -> {
+        boundary("nstb_easy_font_width (12 chars)", n, () -> {
             int sum = 0;
             for (int i = 0; i < n; i++) {
                 sum += STBEasyFont.nstb_easy_font_width(text);
             }
             sink[0] += sum;
-        }), measureNative(n, () -> Direct.easyFontWidth(text, n)));
+        }, () -> Direct.easyFontWidth(text, n));
 
         int blocks = (int) reps(500_000);
         long source = NativeMemory.calloc(64), dest = NativeMemory.calloc(16);
         for (int i = 0; i < 64; i++) {
             NativeMemory.putByte(source + i, (byte) (i * 37 + (i >> 2) * 11));
         }
-        // The same mode on both sides: high quality refines twice and costs a third more.
+        // The same mode on both sides: high quality refines twice and costs a fifth more.
         for (int mode : new int[] {STBDXT.STB_DXT_NORMAL, STBDXT.STB_DXT_HIGHQUAL}) {
             String name = mode == STBDXT.STB_DXT_NORMAL ? "normal" : "high quality";
-            boundary("nstb_compress_dxt_block (BC1, " + name + ")", measure(blocks, () -> {
+            boundary("nstb_compress_dxt_block (BC1, " + name + ")", blocks, () -> {
                 for (int i = 0; i < blocks; i++) {
                     STBDXT.nstb_compress_dxt_block(dest, source, 0, mode);
                 }
-            }), measureNative(blocks, () -> Direct.compressDxtBlock(dest, source, mode, blocks)));
+            }, () -> Direct.compressDxtBlock(dest, source, mode, blocks));
         }
 
         byte[] png = Inputs.png(Inputs.photo(16));
         long data = NativeMemory.copyOf(png);
         int loads = (int) reps(50_000);
         long ints = NativeMemory.calloc(12);
-        int[] x = new int[1], y = new int[1], c = new int[1];
-        Stats loadAddress = measure(loads, () -> {
+        Runnable loadAddress = () -> {
             for (int i = 0; i < loads; i++) {
                 STBImage.nstbi_image_free(STBImage.nstbi_load_from_memory(data, png.length, ints, ints + 4, ints + 8, 0));
             }
-        });
-        boundary("nstbi_load_from_memory (16x16 PNG)", loadAddress,
-                measureNative(loads, () -> Direct.loadFromMemory(data, png.length, loads)));
+        };
+        boundary("nstbi_load_from_memory (16x16 PNG)", loads, loadAddress,
+                () -> Direct.loadFromMemory(data, png.length, loads));
 
         byte[] fontBytes = Files.readAllBytes(Paths.get(FONT));
         long font = NativeMemory.copyOf(fontBytes);
         long info = fontInfo(font);
-        Stats metricsAddress = measure(n, () -> {
+        Runnable metricsAddress = () -> {
             for (int i = 0; i < n; i++) {
                 STBTruetype.nstbtt_GetCodepointHMetrics(info, 'A' + i % 26, ints, ints + 4);
             }
-        });
-        boundary("nstbtt_GetCodepointHMetrics", metricsAddress,
-                measureNative(n, () -> Direct.codepointHMetrics(font, n)));
+        };
+        boundary("nstbtt_GetCodepointHMetrics", n, metricsAddress, () -> Direct.codepointHMetrics(font, n));
 
         // A whole resize: the same unit, compiled alike, on both sides.
         int side = smoke ? 64 : 1024, quarter = side / 4, resizes = smoke ? 1 : 20;
@@ -188,33 +190,38 @@ public final class Bench {
         for (long i = 0; i < 4L * side * side; i += 4) {
             NativeMemory.putInt(big + i, (int) (i * 2654435761L >>> 8));
         }
-        boundary("nstbir_resize_uint8_srgb (" + side + "² → " + quarter + "²)", measure(resizes, () -> {
+        boundary("nstbir_resize_uint8_srgb (" + side + "² → " + quarter + "²)", resizes, () -> {
             for (int i = 0; i < resizes; i++) {
                 expectNonZero(STBImageResize.nstbir_resize_uint8_srgb(big, side, side, 0, little, quarter, quarter, 0,
                         STBIR_4CHANNEL));
             }
-        }), measureNative(resizes, () -> Direct.resizeSrgb(big, side, side, little, quarter, quarter, resizes)));
+        }, () -> Direct.resizeSrgb(big, side, side, little, quarter, quarter, resizes));
         NativeMemory.free(big);
         NativeMemory.free(little);
 
         String overloads = "array overload against address form (ns per call; ratio = int[] / address)";
-        add(overloads, "nstbi_load_from_memory", "address", loadAddress, "int[]", measure(loads, () -> {
+        int[] x = new int[1], y = new int[1], c = new int[1];
+        Stats[] load = measurePair(loads, Stats.timed(loadAddress), Stats.timed(() -> {
             for (int i = 0; i < loads; i++) {
                 STBImage.nstbi_image_free(STBImage.nstbi_load_from_memory(data, png.length, x, y, c, 0));
             }
-        }), "ns");
+        }));
+        add(overloads, "nstbi_load_from_memory", "address", load[0], "int[]", load[1], "ns");
         int[] advance = new int[1], bearing = new int[1];
-        add(overloads, "nstbtt_GetCodepointHMetrics", "address", metricsAddress, "int[]", measure(n, () -> {
+        Stats[] metrics = measurePair(n, Stats.timed(metricsAddress), Stats.timed(() -> {
             for (int i = 0; i < n; i++) {
                 STBTruetype.nstbtt_GetCodepointHMetrics(info, 'A' + i % 26, advance, bearing);
             }
-        }), "ns");
+        }));
+        add(overloads, "nstbtt_GetCodepointHMetrics", "address", metrics[0], "int[]", metrics[1], "ns");
         System.err.println("(sink " + sink[0] + ")");
     }
 
-    void boundary(String task, Stats throughJvm, Stats directC) {
-        add("boundary (ns per call; ratio = through the JVM / stb called from C)", task, "direct C", directC,
-                "through the JVM", throughJvm, "ns");
+    /** A row of {@code operations} calls through the JVM against the same calls made from C. */
+    void boundary(String task, long operations, Runnable throughJvm, LongSupplier directC) {
+        Stats[] pair = measurePair(operations, directC, Stats.timed(throughJvm));
+        add("boundary (ns per call; ratio = through the JVM / stb called from C)", task, "direct C", pair[0],
+                "through the JVM", pair[1], "ns");
     }
 
     // ---- The safe API against the address forms ------------------------------------
@@ -256,9 +263,9 @@ public final class Bench {
      * written out in its own lambda (so that the JIT compiles each loop with its call inlined).
      */
     void safeApiRow(String task, long calls, Runnable safe, Runnable raw) {
-        Stats rawStats = measure(calls, raw), safeStats = measure(calls, safe);
-        add(SAFE_API, task, "address form", rawStats, "safe API", safeStats, "ns",
-                safeStats.median() / rawStats.median() > 1.2 ? "above the goal" : "");
+        Stats[] pair = measurePair(calls, Stats.timed(raw), Stats.timed(safe));
+        add(SAFE_API, task, "address form", pair[0], "safe API", pair[1], "ns",
+                pair[1].median() / pair[0].median() > 1.2 ? "above the goal" : "");
     }
 
     static long fontInfo(long font) {
@@ -515,6 +522,7 @@ public final class Bench {
 
     // ---- 3. Resizing on several threads ----------------------------------------------
 
+    /** Thread counts of the threaded rows; the first, 1, is what the others are measured against. */
     static final int[] THREADS = {1, 2, 4, 8};
 
     /**
@@ -527,8 +535,9 @@ public final class Bench {
         BufferedImage smallPhoto = scaled(photo, small, RenderingHints.VALUE_INTERPOLATION_BICUBIC);
         long large = argbPixels(photo), little = argbPixels(smallPhoto);
         long shrunk = NativeMemory.calloc(4L * small * small), grown = NativeMemory.calloc(4L * big * big);
-        try (SplitResize shrink = new SplitResize(large, big, big, shrunk, small, small, 8);
-                SplitResize grow = new SplitResize(little, small, small, grown, big, big, 8)) {
+        int maxThreads = THREADS[THREADS.length - 1];
+        try (SplitResize shrink = new SplitResize(large, big, big, shrunk, small, small, maxThreads);
+                SplitResize grow = new SplitResize(little, small, small, grown, big, big, maxThreads)) {
             threadRows("resize " + big + "² → " + small + "² RGBA", "split natives", shrink,
                     ms(measure(1, () -> scaled(photo, small, RenderingHints.VALUE_INTERPOLATION_BICUBIC)), 1));
             threadRows("resize " + small + "² → " + big + "² RGBA", "split natives", grow,
@@ -548,25 +557,28 @@ public final class Bench {
     void threadRows(String task, String label, ThreadedResize resize, Stats java2d) {
         String section = "resizing on threads (ms per resize; ratio = 1 thread / N threads, goal ≥ 0.7 × N;"
                 + " on 1 thread: Java2D drawImage bicubic / zarvik-stb)";
-        int cores = Runtime.getRuntime().availableProcessors();
-        Stats one = null;
-        for (int threads : THREADS) {
-            Stats stats = ms(measure(1, () -> {
+        LongSupplier[] runs = new LongSupplier[THREADS.length];
+        for (int i = 0; i < THREADS.length; i++) {
+            int threads = THREADS[i];
+            runs[i] = Stats.timed(() -> {
                 try {
                     resize.resize(threads);
                 } catch (Exception e) {
                     throw new IllegalStateException(e);
                 }
-            }), 1);
-            if (one == null) {
-                one = stats;
-                add(section, task, label + ", 1 thread", stats, "Java2D bicubic", java2d, "ms");
-                continue;
-            }
-            double goal = 0.7 * threads;
-            String note = threads > cores ? "more threads than cores"
-                    : String.format("goal %.1f%s", goal, one.median() / stats.median() < goal ? ", missed" : "");
-            add(section, task, label + ", " + threads + " threads", stats, "1 thread", one, "ms", note);
+            });
+        }
+        // In turns, so that every thread count sees the same load of a shared machine.
+        Stats[] stats = Stats.inTurns(warmups, repetitions, 1, runs);
+        Stats one = ms(stats[0], 1);
+        add(section, task, label + ", 1 thread", one, "Java2D bicubic", java2d, "ms");
+        int cores = Runtime.getRuntime().availableProcessors();
+        for (int i = 1; i < THREADS.length; i++) {
+            Stats many = ms(stats[i], 1);
+            double goal = 0.7 * THREADS[i];
+            String note = THREADS[i] > cores ? "more threads than cores"
+                    : String.format("goal %.1f%s", goal, one.median() / many.median() < goal ? ", missed" : "");
+            add(section, task, label + ", " + THREADS[i] + " threads", many, "1 thread", one, "ms", note);
         }
     }
 
