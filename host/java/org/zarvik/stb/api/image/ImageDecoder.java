@@ -218,6 +218,7 @@ public final class ImageDecoder {
         checkPixels(header, 1, data);
         checkPng(data, header);
         long pixels;
+        FailureReason.prime();
         switch (type) {
             case UINT8:
                 pixels = STBImage.nstbi_load_from_memory(data.address(), data.length(), out, out + 4, out + 8, channels);
@@ -403,6 +404,7 @@ public final class ImageDecoder {
         // was asked for, and would write past a narrower result.
         long delays = out + 16;
         Memory.putLong(delays, 0);
+        FailureReason.prime();
         long frames = STBImage.nstbi_load_gif_from_memory(data.address(), data.length(), delays, out, out + 4,
                 out + 8, out + 12, 4);
         if (frames == 0) {

@@ -163,6 +163,7 @@ public final class Zlib {
             if (block == 0) {
                 throw new OutOfMemoryError("no native memory for " + size + " inflated bytes");
             }
+            FailureReason.prime();
             int written = header ? STBImage.nstbi_zlib_decode_buffer(block, (int) size, address, length)
                     : STBImage.nstbi_zlib_decode_noheader_buffer(block, (int) size, address, length);
             if (written >= 0) {
