@@ -1,16 +1,11 @@
 # The jar users get: the host classes, both native libraries under a platform folder (the loader,
 # org.zarvik.stb.Library, extracts them at first use), the licences, and a manifest with the version
 # and module name. Also its sources jar, javadoc jar and pom (org.zarvik:zarvik-stb).
-# Included from the top-level CMakeLists.txt after host_java is known; defines zarvik_stb_java.
+# Included from the top-level CMakeLists.txt once zarvik_stb_classes (the compiled classes, with
+# their sources in host_java_all), zarvik_stb and zarvik_hostsupport exist; defines zarvik_stb_java.
 
 set(generated_java "${CMAKE_BINARY_DIR}/generated/java")
-configure_file("${CMAKE_SOURCE_DIR}/build/Version.java.in" "${generated_java}/org/zarvik/stb/Version.java" @ONLY)
-configure_file("${CMAKE_SOURCE_DIR}/build/zarvik-stb.manifest.in" "${CMAKE_BINARY_DIR}/zarvik-stb.manifest" @ONLY)
 configure_file("${CMAKE_SOURCE_DIR}/build/pom.xml.in" "${CMAKE_BINARY_DIR}/zarvik-stb.pom" @ONLY)
-set(host_java_all ${host_java} "${generated_java}/org/zarvik/stb/Version.java")
-
-add_jar(zarvik_stb_classes SOURCES ${host_java_all} OUTPUT_NAME zarvik-stb-classes
-        MANIFEST "${CMAKE_BINARY_DIR}/zarvik-stb.manifest")
 get_target_property(classes_jar zarvik_stb_classes JAR_FILE)
 
 # The platform folder, named as the loader derives it from os.name and os.arch.
@@ -46,7 +41,7 @@ set(sources_jar "${CMAKE_BINARY_DIR}/zarvik-stb-sources.jar")
 add_custom_command(OUTPUT "${sources_jar}"
   COMMAND ${Java_JAR_EXECUTABLE} --create --file "${sources_jar}" -C "${CMAKE_SOURCE_DIR}/host/java" org
           -C "${generated_java}" org
-  DEPENDS ${host_java_all}
+  DEPENDS zarvik_stb_classes ${host_java_all}
   COMMENT "Packing zarvik-stb-sources.jar"
   VERBATIM)
 
@@ -59,7 +54,7 @@ add_custom_command(OUTPUT "${javadoc_jar}"
           -d "${javadoc_dir}" -sourcepath "${CMAKE_SOURCE_DIR}/host/java:${generated_java}"
           -subpackages org.zarvik.stb
   COMMAND ${Java_JAR_EXECUTABLE} --create --file "${javadoc_jar}" -C "${javadoc_dir}" .
-  DEPENDS ${host_java_all}
+  DEPENDS zarvik_stb_classes ${host_java_all}
   COMMENT "Running javadoc for zarvik-stb-javadoc.jar"
   VERBATIM)
 add_custom_target(zarvik_stb_java_extras ALL DEPENDS "${sources_jar}" "${javadoc_jar}")

@@ -3,10 +3,11 @@ package org.zarvik.stb.host;
 import org.zarvik.stb.Library;
 
 /**
- * Loads {@code libzarvik_hostsupport.so}, the small native helper that hands Java the function
- * addresses the natives expect (libc's allocators and free, record layouts). It is found the way
- * {@link Library#load(String, String)} describes: the file named by the system property
- * {@value #PATH_PROPERTY}, else the jar's copy, else {@code java.library.path}.
+ * Loads {@code libzarvik_hostsupport.so}, the small native helper that ships with the library and
+ * hands Java what the natives expect from the host: libc's allocator table, libc's free, and
+ * direct-buffer addresses and views. It is found the way {@link Library#load(String, String)}
+ * describes: the file named by the system property {@value #PATH_PROPERTY}, else the jar's copy,
+ * else {@code java.library.path}.
  */
 public final class HostSupport {
     /** System property naming the {@code libzarvik_hostsupport.so} file to load. */

@@ -22,7 +22,7 @@ import org.zarvik.stb.STBTTFontinfo;
 import org.zarvik.stb.STBTruetype;
 import org.zarvik.stb.STBVorbis;
 import org.zarvik.stb.host.Allocators;
-import org.zarvik.stb.host.PackRecords;
+import org.zarvik.stb.host.Layouts;
 
 /**
  * A program that uses every family once, the way a new user's first program would: run in a child
@@ -89,18 +89,18 @@ public final class JarProbe {
         NativeMemory.free(info);
         NativeMemory.free(fontData);
 
-        long context = NativeMemory.calloc(PackRecords.CONTEXT_SIZEOF);
-        long nodes = NativeMemory.calloc(16L * PackRecords.NODE_SIZEOF);
-        long rects = NativeMemory.calloc(2L * PackRecords.RECT_SIZEOF);
+        long context = NativeMemory.calloc(Layouts.StbrpContext.SIZEOF);
+        long nodes = NativeMemory.calloc(16L * Layouts.StbrpNode.SIZEOF);
+        long rects = NativeMemory.calloc(2L * Layouts.StbrpRect.SIZEOF);
         for (int i = 0; i < 2; i++) {
-            long rect = rects + (long) i * PackRecords.RECT_SIZEOF;
-            NativeMemory.putInt(rect + PackRecords.RECT_W, 6 + i);
-            NativeMemory.putInt(rect + PackRecords.RECT_H, 5);
+            long rect = rects + (long) i * Layouts.StbrpRect.SIZEOF;
+            NativeMemory.putInt(rect + Layouts.StbrpRect.W, 6 + i);
+            NativeMemory.putInt(rect + Layouts.StbrpRect.H, 5);
         }
         STBRectPack.nstbrp_init_target(context, 16, 16, nodes, 16);
         int packed = STBRectPack.nstbrp_pack_rects(context, rects, 2);
-        lines.add("rectpack " + packed + " second at " + NativeMemory.getInt(rects + PackRecords.RECT_SIZEOF
-                + PackRecords.RECT_X) + "," + NativeMemory.getInt(rects + PackRecords.RECT_SIZEOF + PackRecords.RECT_Y));
+        lines.add("rectpack " + packed + " second at " + NativeMemory.getInt(rects + Layouts.StbrpRect.SIZEOF
+                + Layouts.StbrpRect.X) + "," + NativeMemory.getInt(rects + Layouts.StbrpRect.SIZEOF + Layouts.StbrpRect.Y));
         NativeMemory.free(rects);
         NativeMemory.free(nodes);
         NativeMemory.free(context);
