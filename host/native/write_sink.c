@@ -6,6 +6,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "org_zarvik_stb_api_image_WriteSink.h" /* generated from the Java declarations */
+
 struct write_sink {
     unsigned char *data;
     size_t length;

@@ -13,7 +13,7 @@ import org.zarvik.stb.api.StbException;
 import org.zarvik.stb.api.internal.Checks;
 import org.zarvik.stb.api.internal.NativeBuffer;
 import org.zarvik.stb.host.Memory;
-import org.zarvik.stb.host.ResizeRecord;
+import org.zarvik.stb.host.Layouts.StbirResize;
 
 /**
  * Resizes images with stb_image_resize2: a whole image in one call, or split into row ranges
@@ -246,7 +246,7 @@ public final class Resizer {
             throw new OutOfMemoryError("no native memory for " + bytes + " resized bytes");
         }
         Image result = in.result(out, Image.Release.LIBC, width, height);
-        try (NativeBuffer record = NativeBuffer.allocate(ResizeRecord.size())) {
+        try (NativeBuffer record = NativeBuffer.allocate(StbirResize.SIZEOF)) {
             long r = record.address();
             STBImageResize.nstbir_resize_init(r, in.address, in.width, in.height, in.strideBytes, out, width, height,
                     0, in.layout.value, in.type.value);
