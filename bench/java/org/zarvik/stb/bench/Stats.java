@@ -10,6 +10,11 @@ record Stats(double median, double min, double max) {
      * each run returns the nanoseconds it took for {@code operations} operations.
      */
     static Stats of(int warmups, int repetitions, long operations, LongSupplier measurement) {
+        return of(samples(warmups, repetitions, operations, measurement));
+    }
+
+    /** The nanoseconds per operation of each of the {@code repetitions} runs that {@link #of} takes. */
+    static double[] samples(int warmups, int repetitions, long operations, LongSupplier measurement) {
         for (int i = 0; i < warmups; i++) {
             check(measurement.getAsLong());
         }
@@ -17,7 +22,7 @@ record Stats(double median, double min, double max) {
         for (int i = 0; i < repetitions; i++) {
             perOperation[i] = check(measurement.getAsLong()) / (double) operations;
         }
-        return of(perOperation);
+        return perOperation;
     }
 
     /**
@@ -43,7 +48,9 @@ record Stats(double median, double min, double max) {
         return stats;
     }
 
-    private static Stats of(double[] perOperation) {
+    /** Statistics of samples in nanoseconds per operation. */
+    static Stats of(double[] perOperation) {
+        perOperation = perOperation.clone();
         Arrays.sort(perOperation);
         int n = perOperation.length;
         return new Stats(perOperation[n / 2], perOperation[0], perOperation[n - 1]);
