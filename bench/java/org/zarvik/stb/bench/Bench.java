@@ -195,7 +195,7 @@ public final class Bench {
                 expectNonZero(STBImageResize.nstbir_resize_uint8_srgb(big, side, side, 0, little, quarter, quarter, 0,
                         STBIR_4CHANNEL));
             }
-        }, () -> Direct.resizeSrgb(big, side, side, little, quarter, quarter, resizes));
+        }, () -> Direct.resizeSrgb(big, side, side, little, quarter, quarter, STBIR_4CHANNEL, resizes));
         NativeMemory.free(big);
         NativeMemory.free(little);
 

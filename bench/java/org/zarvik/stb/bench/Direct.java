@@ -31,9 +31,9 @@ final class Direct {
 
     static native long vorbisDecode(long data, int length, int count);
 
-    /** One-call 8-bit sRGB resizes of 4-channel pixels between caller buffers. */
+    /** One-call 8-bit sRGB resizes of 4-channel pixels in an {@code stbir_pixel_layout} between caller buffers. */
     static native long resizeSrgb(long input, int inputW, int inputH, long output, int outputW, int outputH,
-            int count);
+            int layout, int count);
 
     /** Address of a write function that adds the byte count to the int64 at its context. */
     static native long countingWriteFunction();

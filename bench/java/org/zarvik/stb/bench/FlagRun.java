@@ -9,6 +9,7 @@ import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
 import org.zarvik.stb.NativeMemory;
+import org.zarvik.stb.STBImageResize;
 
 /**
  * The decoders and the resizer built with different flags. Each build variant of the benchmark
@@ -93,11 +94,11 @@ final class FlagRun {
             width = Math.max(width, label.length());
         }
         String cell = " %-" + width + "s";
-        text.append(String.format("  %-20s", "operation"));
+        text.append(String.format("  %-25s", "operation"));
         labels.forEach(label -> text.append(String.format(cell, label)));
         text.append('\n');
         byTask.forEach((task, cells) -> {
-            text.append(String.format("  %-20s", task));
+            text.append(String.format("  %-25s", task));
             cells.forEach(value -> text.append(String.format(cell, value)));
             text.append('\n');
         });
@@ -129,10 +130,14 @@ final class FlagRun {
         for (long i = 0; i < 4L * big * big; i += 4) {
             NativeMemory.putInt(large + i, (int) (i * 2654435761L >>> 8));
         }
-        print("resize " + big + "² → " + small + "²",
-                Stats.samples(warmups, repetitions, 1, () -> Direct.resizeSrgb(large, big, big, little, small, small, 1)));
-        print("resize " + small + "² → " + big + "²",
-                Stats.samples(warmups, repetitions, 1, () -> Direct.resizeSrgb(little, small, small, large, big, big, 1)));
+        // 4-channel and alpha-weighted RGBA take different paths through the resizer.
+        for (int layout : new int[] {STBImageResize.STBIR_4CHANNEL, STBImageResize.STBIR_RGBA}) {
+            String suffix = layout == STBImageResize.STBIR_RGBA ? " RGBA" : "";
+            print("resize " + big + "² → " + small + "²" + suffix, Stats.samples(warmups, repetitions, 1,
+                    () -> Direct.resizeSrgb(large, big, big, little, small, small, layout, 1)));
+            print("resize " + small + "² → " + big + "²" + suffix, Stats.samples(warmups, repetitions, 1,
+                    () -> Direct.resizeSrgb(little, small, small, large, big, big, layout, 1)));
+        }
     }
 
     private static void print(String task, double[] samples) {
