@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build and test dependencies from Debian's archive (needs root or sudo).
 set -euo pipefail
-packages=(build-essential cmake openjdk-17-jdk-headless junit5 binutils python3 python3-fonttools
+packages=(build-essential cmake patch openjdk-17-jdk-headless junit5 binutils python3 python3-fonttools
           fonts-dejavu-core vorbis-tools libjorbis-java)
 missing=()
 for p in "${packages[@]}"; do
