@@ -5,6 +5,8 @@
 #include <stdint.h>
 #include <stdlib.h>
 
+#include "org_zarvik_stb_host_Libc.h" /* generated from the Java declarations */
+
 JNIEXPORT jlong JNICALL Java_org_zarvik_stb_host_Libc_freeAddress(JNIEnv *env, jclass cls)
 {
     (void)env, (void)cls;
@@ -21,13 +23,4 @@ JNIEXPORT jlong JNICALL Java_org_zarvik_stb_host_Libc_mallocUsableSize(JNIEnv *e
 {
     (void)env, (void)cls;
     return (jlong)malloc_usable_size((void *)(uintptr_t)block);
-}
-
-/* Bytes of libc's heap in use: blocks handed out by malloc, including those it mapped on their own.
- * It covers every arena only when the process runs with MALLOC_ARENA_MAX=1. */
-JNIEXPORT jlong JNICALL Java_org_zarvik_stb_host_Libc_heapInUse(JNIEnv *env, jclass cls)
-{
-    (void)env, (void)cls;
-    struct mallinfo2 info = mallinfo2();
-    return (jlong)(info.uordblks + info.hblkhd);
 }

@@ -19,11 +19,4 @@ public final class Libc {
 
     /** libc's {@code malloc_usable_size} of a live block: at least the size that was asked for. */
     public static native long mallocUsableSize(long block);
-
-    /**
-     * Bytes of libc's heap in use ({@code mallinfo2}: allocated blocks, including those mapped on
-     * their own). It counts every thread's allocations only in a process started with
-     * {@code MALLOC_ARENA_MAX=1}; under AddressSanitizer it reads 0.
-     */
-    public static native long heapInUse();
 }

@@ -20,10 +20,12 @@ import org.zarvik.stb.STBImageWrite;
 import org.zarvik.stb.STBTruetype;
 import org.zarvik.stb.STBVorbis;
 import org.zarvik.stb.host.Allocators;
-import org.zarvik.stb.host.Libc;
-import org.zarvik.stb.host.WriteBuffer;
 import org.zarvik.stb.test.TestSupport.NativeBlock;
 import org.zarvik.stb.test.TestSupport.NativeBytes;
+import org.zarvik.stb.test.fixture.CountingAllocators;
+import org.zarvik.stb.test.fixture.HeapUsage;
+import org.zarvik.stb.test.fixture.ResizeRecord;
+import org.zarvik.stb.test.fixture.WriteBuffer;
 
 /**
  * Inputs that used to crash, corrupt or leak inside stb, each run by {@link MendedFaultsTest} in a
@@ -58,7 +60,7 @@ final class MendedFaults {
             throw new IllegalArgumentException("no case " + args[0]);
         }
         if (!args[0].equals("uninstalledTable")) {
-            Allocators.installCounting();
+            CountingAllocators.install();
         }
         chosen.body().run();
         System.out.println("mended: " + args[0]);
@@ -133,7 +135,7 @@ final class MendedFaults {
             try (NativeBytes data = new NativeBytes(gif); NativeBlock ints = new NativeBlock(16)) {
                 long result = STBImage.nstbi_load_gif_from_memory(data.address, data.length, 0, ints.address,
                         ints.address + 4, ints.address + 8, ints.address + 12, reqComp);
-                assertNotEquals(0, result, () -> DecoderSamples.failure());
+                assertNotEquals(0, result, () -> ImageFixtures.failure());
                 int[] sizes = NativeMemory.getInts(ints.address, 4);
                 width = sizes[0];
                 height = sizes[1];
@@ -161,7 +163,7 @@ final class MendedFaults {
         for (int f = 0; f < 4; f++) {
             assertArrayEquals(new byte[3 * 2 * 4], gif.frame(f), "frame " + f);
         }
-        assertEquals(0, Allocators.liveBlocks());
+        assertEquals(0, CountingAllocators.liveBlocks());
     }
 
     /** Flipping on load turns every frame upside down, whatever channel count is wanted. */
@@ -187,7 +189,7 @@ final class MendedFaults {
                 }
             }
         }
-        assertEquals(0, Allocators.liveBlocks());
+        assertEquals(0, CountingAllocators.liveBlocks());
     }
 
     // ---- Vorbis -----------------------------------------------------------------------------------
@@ -229,12 +231,12 @@ final class MendedFaults {
         for (int i = 0; i < 20; i++) {
             assertEquals(STBVorbis.VORBIS_invalid_setup, openFails(stream, 0));
         }
-        long before = Libc.heapInUse();
+        long before = HeapUsage.inUse();
         int opens = 300;
         for (int i = 0; i < opens; i++) {
             openFails(stream, 0);
         }
-        long grown = Libc.heapInUse() - before;
+        long grown = HeapUsage.inUse() - before;
         // The leak was 6568 bytes an open, 1.9 MB over these opens.
         assertTrue(grown < 6568L * opens / 8, "libc's heap grew by " + grown + " bytes over " + opens + " opens");
     }
@@ -243,8 +245,9 @@ final class MendedFaults {
 
     static byte[] resizeColumn(byte[] input, int outputHeight, int splits) {
         int ih = input.length;
-        long record = NativeMemory.calloc(org.zarvik.stb.host.ResizeRecord.size());
-        try (NativeBytes in = new NativeBytes(input); NativeBlock out = new NativeBlock(outputHeight)) {
+        try (ResizeRecord resize = new ResizeRecord(); NativeBytes in = new NativeBytes(input);
+                NativeBlock out = new NativeBlock(outputHeight)) {
+            long record = resize.address;
             STBImageResize.nstbir_resize_init(record, in.address, 1, ih, 0, out.address, 1, outputHeight, 0,
                     STBImageResize.STBIR_1CHANNEL, STBImageResize.STBIR_TYPE_UINT8);
             if (splits == 1) {
@@ -259,8 +262,6 @@ final class MendedFaults {
                 STBImageResize.nstbir_free_samplers(record);
             }
             return NativeMemory.getBytes(out.address, outputHeight);
-        } finally {
-            NativeMemory.free(record);
         }
     }
 
@@ -275,7 +276,7 @@ final class MendedFaults {
             assertArrayEquals(resizeColumn(input, c[1], 1), resizeColumn(input, c[1], c[2]),
                     c[0] + " -> " + c[1] + " rows in " + c[2] + " splits");
         }
-        assertEquals(0, Allocators.liveBlocks());
+        assertEquals(0, CountingAllocators.liveBlocks());
     }
 
     /** stb's kernels of the continuous filters, by filter value. */
@@ -357,7 +358,7 @@ final class MendedFaults {
                 }
             }
         }
-        assertEquals(0, Allocators.liveBlocks());
+        assertEquals(0, CountingAllocators.liveBlocks());
     }
 
     // ---- Writers ----------------------------------------------------------------------------------
@@ -384,14 +385,14 @@ final class MendedFaults {
                 throw new java.io.UncheckedIOException(e);
             }
         }
-        assertEquals(0, Allocators.calls(Allocators.MALLOC));
+        assertEquals(0, CountingAllocators.calls(Allocators.MALLOC));
     }
 
     /** Allocations of a successful run: the k-th of them is the last one a sweep needs to fail. */
     static long allocationsOf(Runnable run) {
-        Allocators.resetCounts();
+        CountingAllocators.reset();
         run.run();
-        return Allocators.calls(Allocators.MALLOC) + Allocators.calls(Allocators.REALLOC);
+        return CountingAllocators.calls(Allocators.MALLOC) + CountingAllocators.calls(Allocators.REALLOC);
     }
 
     /**
@@ -418,12 +419,12 @@ final class MendedFaults {
             for (int k = 1; k <= allocations; k++) {
                 byte[] png;
                 try (WriteBuffer out = new WriteBuffer()) {
-                    Allocators.resetCounts();
-                    Allocators.failAllocation(k);
+                    CountingAllocators.reset();
+                    CountingAllocators.failAllocation(k);
                     int result = STBImageWrite.nstbi_write_png_to_func(WriteBuffer.function(), out.context, w, h, 4,
                             pixels.address, 0);
-                    Allocators.failAllocation(0);
-                    assertEquals(0, Allocators.liveBlocks(), "allocation " + k);
+                    CountingAllocators.failAllocation(0);
+                    assertEquals(0, CountingAllocators.liveBlocks(), "allocation " + k);
                     if (result == 0) {
                         failed++;
                         assertEquals(0, out.calls(), "allocation " + k);
@@ -434,7 +435,7 @@ final class MendedFaults {
                 try (NativeBytes file = new NativeBytes(png)) {
                     int[] x = {0}, y = {0}, n = {0};
                     long decoded = STBImage.nstbi_load_from_memory(file.address, file.length, x, y, n, 4);
-                    assertNotEquals(0, decoded, "allocation " + k + ": " + DecoderSamples.failure());
+                    assertNotEquals(0, decoded, "allocation " + k + ": " + ImageFixtures.failure());
                     assertArrayEquals(rgba, NativeMemory.getBytes(decoded, rgba.length), "allocation " + k);
                     STBImage.nstbi_image_free(decoded);
                 }
@@ -446,17 +447,17 @@ final class MendedFaults {
                 long whole = allocationsOf(() -> STBImage.nstbi_image_free(WriteBuffer.callZlibCompress(compress,
                         pixels.address, rgba.length, outLength.address, 8)));
                 for (int k = 1; k <= whole; k++) {
-                    Allocators.resetCounts();
-                    Allocators.failAllocation(k);
+                    CountingAllocators.reset();
+                    CountingAllocators.failAllocation(k);
                     long stream = WriteBuffer.callZlibCompress(compress, pixels.address, rgba.length,
                             outLength.address, 8);
-                    Allocators.failAllocation(0);
+                    CountingAllocators.failAllocation(0);
                     if (stream != 0) {
                         byte[] deflated = NativeMemory.getBytes(stream, NativeMemory.getInt(outLength.address));
                         STBImage.nstbi_image_free(stream);
                         assertArrayEquals(rgba, inflate(deflated, rgba.length), "allocation " + k);
                     }
-                    assertEquals(0, Allocators.liveBlocks(), "allocation " + k);
+                    assertEquals(0, CountingAllocators.liveBlocks(), "allocation " + k);
                 }
             }
         }
@@ -464,12 +465,12 @@ final class MendedFaults {
         float[] hdr = new float[32 * 3 * 3];
         Arrays.fill(hdr, 0.25f);
         try (WriteBuffer out = new WriteBuffer()) {
-            Allocators.resetCounts();
-            Allocators.failAllocation(1);
+            CountingAllocators.reset();
+            CountingAllocators.failAllocation(1);
             assertEquals(0, STBImageWrite.nstbi_write_hdr_to_func(WriteBuffer.function(), out.context, 32, 3, 3, hdr));
-            Allocators.failAllocation(0);
+            CountingAllocators.failAllocation(0);
             assertEquals(0, out.calls());
-            assertEquals(0, Allocators.liveBlocks());
+            assertEquals(0, CountingAllocators.liveBlocks());
         }
     }
 
@@ -502,7 +503,7 @@ final class MendedFaults {
      */
     static void pngLoadUnderAllocationFailure() {
         BufferedImage grey16 = new BufferedImage(20, 12, BufferedImage.TYPE_USHORT_GRAY);
-        BufferedImage rgb8 = DecoderSamples.pattern(20, 12, BufferedImage.TYPE_3BYTE_BGR);
+        BufferedImage rgb8 = ImageFixtures.pattern(20, 12, BufferedImage.TYPE_3BYTE_BGR);
         for (int y = 0; y < 12; y++) {
             for (int x = 0; x < 20; x++) {
                 grey16.getRaster().setSample(x, y, 0, (x * 3001 + y * 977) & 0xffff);
@@ -525,16 +526,16 @@ final class MendedFaults {
                             STBImage.nstbi_image_free(pixels);
                         });
                         for (int k = 1; k <= allocations; k++) {
-                            Allocators.resetCounts();
-                            Allocators.failAllocation(k);
+                            CountingAllocators.reset();
+                            CountingAllocators.failAllocation(k);
                             long pixels = l.from(png.address, png.length, new int[1], new int[1], new int[1]);
-                            Allocators.failAllocation(0);
+                            CountingAllocators.failAllocation(0);
                             assertEquals(0, pixels, what + ": allocation " + k);
-                            String reason = DecoderSamples.failure();
+                            String reason = ImageFixtures.failure();
                             assertTrue(reason.equals("Out of memory")
-                                    || load.getKey().equals("float") && reason.equals(DecoderSamples.UNKNOWN),
+                                    || load.getKey().equals("float") && reason.equals(ImageFixtures.UNKNOWN),
                                     what + ": allocation " + k + ": " + reason);
-                            assertEquals(0, Allocators.liveBlocks(), what + ": allocation " + k);
+                            assertEquals(0, CountingAllocators.liveBlocks(), what + ": allocation " + k);
                         }
                     }
                 }

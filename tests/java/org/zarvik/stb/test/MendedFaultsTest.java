@@ -28,7 +28,8 @@ class MendedFaultsTest {
         command.add(Path.of(System.getProperty("java.home"), "bin", "java").toString());
         command.add("-Xcheck:jni");
         command.addAll(MendedFaults.CASES.get(name).jvmOptions());
-        for (String property : new String[] {"zarvik.stb.library", "zarvik.stb.hostsupport", "zarvik.stb.source",
+        for (String property : new String[] {"zarvik.stb.library", "zarvik.stb.hostsupport", "zarvik.stb.testsupport",
+                "zarvik.stb.source",
                 "zarvik.stb.workdir"}) {
             command.add("-D" + property + "=" + System.getProperty(property));
         }
