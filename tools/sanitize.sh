@@ -5,6 +5,6 @@
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 bash tools/setup.sh clang libclang-rt-dev
-cmake -S . -B out-sanitize -DCMAKE_BUILD_TYPE=Release -DZARVIK_SANITIZE=ON
+cmake -S . -B out-sanitize -DCMAKE_BUILD_TYPE=Release -DZARVIK_SANITIZE=ON -DZARVIK_TESTS=ON -DZARVIK_BENCH=OFF
 cmake --build out-sanitize -j "$(nproc)"
 ctest --test-dir out-sanitize --output-on-failure -j "$(nproc)" -L sanitize

@@ -52,6 +52,7 @@ final class MendedFaults {
         CASES.put("pngWidthZero", new Case(MendedFaults::pngWidthZero, List.of()));
         CASES.put("writersUnderAllocationFailure", new Case(MendedFaults::writersUnderAllocationFailure, List.of()));
         CASES.put("pngLoadUnderAllocationFailure", new Case(MendedFaults::pngLoadUnderAllocationFailure, List.of()));
+        CASES.put("glyphsUnderAllocationFailure", new Case(MendedFaults::glyphsUnderAllocationFailure, List.of()));
     }
 
     public static void main(String[] args) {
@@ -122,6 +123,47 @@ final class MendedFaults {
         }
         try (NativeBlock spc = new NativeBlock(64)) {
             assertEquals(0, STBTruetype.nstbtt_PackBegin(spc.address, 0, 64, 64, 0, 1, 0), "pack context");
+        }
+    }
+
+    /**
+     * Glyph bitmaps wider than 64 pixels (the rasteriser's own scanline buffer), rendered into a
+     * caller's buffer, distance fields and CFF outlines, with the k-th allocation failing for every
+     * k of a successful call: each returns 0 or a result, and leaves no block behind. An outline
+     * freed without its font-info goes to the table's free.
+     */
+    static void glyphsUnderAllocationFailure() {
+        try (Fonts.Loaded font = new Fonts.Loaded(Fonts.DEJAVU_SANS); Fonts.Loaded cff = new Fonts.Loaded(
+                Fonts.fixture("cff.otf")); NativeBlock ints = new NativeBlock(16);
+                NativeBlock canvas = new NativeBlock(200 * 200)) {
+            float scale = STBTruetype.nstbtt_ScaleForPixelHeight(font.info, 150);
+            Map<String, Runnable> calls = new LinkedHashMap<>();
+            calls.put("bitmap", () -> STBTruetype.nstbtt_FreeBitmap(STBTruetype.nstbtt_GetCodepointBitmap(font.info,
+                    scale, scale, 'W', ints.address, ints.address + 4, 0, 0), 0));
+            calls.put("into a buffer", () -> STBTruetype.nstbtt_MakeCodepointBitmap(font.info, canvas.address, 200,
+                    200, 200, scale, scale, 'W'));
+            calls.put("distance field", () -> STBTruetype.nstbtt_FreeSDF(STBTruetype.nstbtt_GetCodepointSDF(font.info,
+                    scale / 4, 'W', 3, (byte) 128, 16f, ints.address, ints.address + 4, ints.address + 8,
+                    ints.address + 12), 0));
+            calls.put("CFF outline", () -> {
+                NativeMemory.putLong(ints.address, -1);
+                int n = STBTruetype.nstbtt_GetCodepointShape(cff.info, 'A', ints.address);
+                long outline = NativeMemory.getLong(ints.address);
+                assertEquals(n == 0, outline == 0, "an outline exactly when there are vertices");
+                STBTruetype.nstbtt_FreeShape(0, outline);
+                assertEquals(outline, n == 0 ? 0 : CountingAllocators.lastFreed(), "freed without font-info");
+            });
+            for (Map.Entry<String, Runnable> call : calls.entrySet()) {
+                long allocations = allocationsOf(call.getValue());
+                assertTrue(allocations > 0, call.getKey());
+                for (int k = 1; k <= allocations; k++) {
+                    CountingAllocators.reset();
+                    CountingAllocators.failAllocation(k);
+                    call.getValue().run();
+                    CountingAllocators.failAllocation(0);
+                    assertEquals(0, CountingAllocators.liveBlocks(), call.getKey() + ": allocation " + k);
+                }
+            }
         }
     }
 
