@@ -3,7 +3,10 @@ package org.zarvik.stb.api.audio;
 import static org.zarvik.stb.STBVorbis.*;
 
 import java.nio.ByteBuffer;
+import java.io.IOException;
 import java.nio.ByteOrder;
+import java.nio.channels.FileChannel;
+import java.nio.file.StandardOpenOption;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -105,6 +108,7 @@ public final class VorbisDecoder implements AutoCloseable {
         if (Files.isDirectory(file)) {
             throw new VorbisException(what, VORBIS_file_open_failure, "it is a directory");
         }
+        checkHead(file, memoryBudget, what);
         DecoderMemory memory = new DecoderMemory(memoryBudget);
         byte[] name = (file.toString() + "\0").getBytes(StandardCharsets.UTF_8);
         long handle;
@@ -192,7 +196,37 @@ public final class VorbisDecoder implements AutoCloseable {
         return openMemory("a stream of " + stream.remaining() + " bytes", memory, copy);
     }
 
+    /** Checks the comment header at the head of a file, reading as far as it goes or the budget allows. */
+    private static void checkHead(Path file, int memoryBudget, String what) {
+        try (FileChannel channel = FileChannel.open(file, StandardOpenOption.READ)) {
+            long size = channel.size();
+            ByteBuffer head = ByteBuffer.allocate((int) Math.min(size, 64 * 1024));
+            while (true) {
+                while (head.hasRemaining() && channel.read(head) >= 0) {
+                    // fill
+                }
+                head.flip();
+                if (CommentHeaderCheck.check(head, what) == CommentHeaderCheck.Result.SAFE
+                        || head.limit() >= size || head.limit() > memoryBudget) {
+                    return; // stb reads zeros past the end, and runs out of budget past the budget
+                }
+                ByteBuffer larger = ByteBuffer.allocate((int) Math.min(size, 2L * head.limit()));
+                larger.put(head);
+                head = larger;
+            }
+        } catch (IOException e) {
+            // stb reports a file it cannot open or read itself
+        }
+    }
+
     private static VorbisDecoder openMemory(String source, DecoderMemory memory, NativeBuffer copy) {
+        try {
+            CommentHeaderCheck.check(copy.view(0, copy.size()), "opening " + source);
+        } catch (VorbisException e) {
+            copy.close();
+            memory.close();
+            throw e;
+        }
         long errorAddress = Scratch.of(4);
         Memory.putInt(errorAddress, VORBIS__no_error);
         long handle = nstb_vorbis_open_memory(copy.address(), (int) copy.size(), errorAddress, memory.record());
@@ -329,7 +363,10 @@ public final class VorbisDecoder implements AutoCloseable {
     }
 
     /**
-     * The position, in samples per channel, of the next sample a read returns.
+     * stb's sample offset: the position, in samples per channel, of the first sample of the next
+     * frame that stb decodes. Between frames it is the position of the next sample read; after a
+     * {@link #seek} into the middle of a frame, or a read that stopped inside one, it is the end
+     * of that frame.
      *
      * @return the position, or -1 while the decoder does not know it
      * @throws IllegalStateException after close

@@ -168,6 +168,12 @@ public final class VorbisPushDecoder implements AutoCloseable {
         if (held == 0 || held == triedLength) {
             return false;
         }
+        // stb reads the comment header's lengths as it goes: check them first, and wait for the rest
+        if (CommentHeaderCheck.check(data.view(start, held), "reading the stream headers")
+                == CommentHeaderCheck.Result.INCOMPLETE) {
+            triedLength = held;
+            return false;
+        }
         long out = Scratch.of(8);
         Memory.putInt(out, 0);
         Memory.putInt(out + 4, VORBIS__no_error);
