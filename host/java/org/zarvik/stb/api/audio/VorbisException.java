@@ -11,6 +11,7 @@ import org.zarvik.stb.api.StbException;
 public class VorbisException extends StbException {
     private static final long serialVersionUID = 1L;
 
+    /** stb's error code. */
     private final int code;
 
     /**

@@ -42,12 +42,28 @@ public final class Dxt {
         int in = format.sourceBlockBytes(), out = format.blockBytes();
         Checks.fromIndexSize(sourceOffset, in, source.length);
         Checks.fromIndexSize(destinationOffset, out, destination.length);
-        long src = Scratch.of(64 + 16);
-        long dest = src + 64;
-        Memory.putBytes(src, source, sourceOffset, in);
-        compress(format, dest, src, mode);
-        Memory.getBytes(dest, destination, destinationOffset, out);
+        BlockScratch scratch = BLOCK.get();
+        scratch.view.put(0, source, sourceOffset, in);
+        compress(format, scratch.address + 64, scratch.address, mode);
+        scratch.view.get(64, destination, destinationOffset, out);
     }
+
+    /**
+     * A thread's native source and destination block with a direct view: Java copies into and out
+     * of it without a JNI call, which would cost as much again as a small block's compression.
+     */
+    private static final class BlockScratch {
+        final long address;
+        final ByteBuffer view;
+
+        BlockScratch() {
+            NativeBuffer block = NativeBuffer.allocate(64 + 16); // lives as long as its thread's entry
+            address = block.address();
+            view = block.view(0, 64 + 16);
+        }
+    }
+
+    private static final ThreadLocal<BlockScratch> BLOCK = ThreadLocal.withInitial(BlockScratch::new);
 
     /**
      * Compresses one block from the position of one buffer to the position of another; both
