@@ -26,7 +26,9 @@ import org.zarvik.stb.api.text.EasyFont;
 import org.zarvik.stb.api.texture.Dxt;
 import org.zarvik.stb.api.texture.DxtFormat;
 import org.zarvik.stb.api.texture.DxtMode;
-import org.zarvik.stb.host.PackRecords;
+import org.zarvik.stb.host.Layouts.StbrpContext;
+import org.zarvik.stb.host.Layouts.StbrpNode;
+import org.zarvik.stb.host.Layouts.StbrpRect;
 import org.zarvik.stb.test.TestSupport.NativeBlock;
 
 /**
@@ -39,23 +41,23 @@ class SmallFamiliesApiTest {
 
     /** Packs with the raw natives: x, y and was_packed per rectangle. */
     static int[][] rawPack(int width, int height, int nodes, int heuristic, boolean allowOutOfMem, int[] w, int[] h) {
-        try (NativeBlock context = new NativeBlock(STBRectPack.STBRP_CONTEXT_SIZEOF);
-                NativeBlock pool = new NativeBlock((long) STBRectPack.STBRP_NODE_SIZEOF * nodes);
-                NativeBlock rects = new NativeBlock((long) STBRectPack.STBRP_RECT_SIZEOF * w.length)) {
+        try (NativeBlock context = new NativeBlock(StbrpContext.SIZEOF);
+                NativeBlock pool = new NativeBlock((long) StbrpNode.SIZEOF * nodes);
+                NativeBlock rects = new NativeBlock((long) StbrpRect.SIZEOF * w.length)) {
             STBRectPack.nstbrp_init_target(context.address, width, height, pool.address, nodes);
             STBRectPack.nstbrp_setup_heuristic(context.address, heuristic);
             STBRectPack.nstbrp_setup_allow_out_of_mem(context.address, allowOutOfMem ? 1 : 0);
             for (int i = 0; i < w.length; i++) {
-                long r = rects.address + (long) STBRectPack.STBRP_RECT_SIZEOF * i;
-                NativeMemory.putInt(r + PackRecords.RECT_W, w[i]);
-                NativeMemory.putInt(r + PackRecords.RECT_H, h[i]);
+                long r = rects.address + (long) StbrpRect.SIZEOF * i;
+                NativeMemory.putInt(r + StbrpRect.W, w[i]);
+                NativeMemory.putInt(r + StbrpRect.H, h[i]);
             }
             STBRectPack.nstbrp_pack_rects(context.address, rects.address, w.length);
             int[][] out = new int[w.length][];
             for (int i = 0; i < w.length; i++) {
-                long r = rects.address + (long) STBRectPack.STBRP_RECT_SIZEOF * i;
-                out[i] = new int[] {NativeMemory.getInt(r + PackRecords.RECT_X), NativeMemory.getInt(r + PackRecords.RECT_Y),
-                        NativeMemory.getInt(r + PackRecords.RECT_WAS_PACKED)};
+                long r = rects.address + (long) StbrpRect.SIZEOF * i;
+                out[i] = new int[] {NativeMemory.getInt(r + StbrpRect.X), NativeMemory.getInt(r + StbrpRect.Y),
+                        NativeMemory.getInt(r + StbrpRect.WAS_PACKED)};
             }
             return out;
         }

@@ -8,6 +8,9 @@ import java.util.List;
 import org.zarvik.stb.api.internal.Checks;
 import org.zarvik.stb.api.internal.NativeBuffer;
 import org.zarvik.stb.api.internal.Scratch;
+import org.zarvik.stb.host.Layouts.StbVorbisAlloc;
+import org.zarvik.stb.host.Layouts.StbVorbisComment;
+import org.zarvik.stb.host.Layouts.StbVorbisInfo;
 import org.zarvik.stb.host.Memory;
 
 /**
@@ -28,14 +31,14 @@ final class DecoderMemory implements AutoCloseable {
         // calloc: the pages an open does not touch are never committed
         area = NativeBuffer.allocate(budget);
         try {
-            record = NativeBuffer.allocate(ALLOC_SIZEOF);
+            record = NativeBuffer.allocate(StbVorbisAlloc.SIZEOF);
         } catch (RuntimeException | Error e) {
             area.close();
             throw e;
         }
         long r = record.address();
-        Memory.putLong(r + ALLOC_BUFFER, area.address());
-        Memory.putInt(r + ALLOC_BUFFER_LENGTH_IN_BYTES, budget);
+        Memory.putLong(r + StbVorbisAlloc.ALLOC_BUFFER, area.address());
+        Memory.putInt(r + StbVorbisAlloc.ALLOC_BUFFER_LENGTH_IN_BYTES, budget);
     }
 
     long record() {
@@ -71,19 +74,19 @@ final class DecoderMemory implements AutoCloseable {
     }
 
     static VorbisInfo info(long handle) {
-        long r = Scratch.of(INFO_SIZEOF);
+        long r = Scratch.of(StbVorbisInfo.SIZEOF);
         nstb_vorbis_get_info(handle, r);
-        return new VorbisInfo(Memory.getInt(r + INFO_CHANNELS), Memory.getInt(r + INFO_SAMPLE_RATE),
-                Memory.getInt(r + INFO_SETUP_MEMORY_REQUIRED), Memory.getInt(r + INFO_SETUP_TEMP_MEMORY_REQUIRED),
-                Memory.getInt(r + INFO_TEMP_MEMORY_REQUIRED), Memory.getInt(r + INFO_MAX_FRAME_SIZE));
+        return new VorbisInfo(Memory.getInt(r + StbVorbisInfo.CHANNELS), Memory.getInt(r + StbVorbisInfo.SAMPLE_RATE),
+                Memory.getInt(r + StbVorbisInfo.SETUP_MEMORY_REQUIRED), Memory.getInt(r + StbVorbisInfo.SETUP_TEMP_MEMORY_REQUIRED),
+                Memory.getInt(r + StbVorbisInfo.TEMP_MEMORY_REQUIRED), Memory.getInt(r + StbVorbisInfo.MAX_FRAME_SIZE));
     }
 
     static VorbisComments comments(long handle) {
-        long r = Scratch.of(COMMENT_SIZEOF);
+        long r = Scratch.of(StbVorbisComment.SIZEOF);
         nstb_vorbis_get_comment(handle, r);
-        long vendor = Memory.getLong(r + COMMENT_VENDOR);
-        int count = Memory.getInt(r + COMMENT_LIST_LENGTH);
-        long list = Memory.getLong(r + COMMENT_LIST);
+        long vendor = Memory.getLong(r + StbVorbisComment.VENDOR);
+        int count = Memory.getInt(r + StbVorbisComment.COMMENT_LIST_LENGTH);
+        long list = Memory.getLong(r + StbVorbisComment.COMMENT_LIST);
         List<String> comments = new ArrayList<>(Math.max(0, count));
         for (int i = 0; i < count; i++) {
             comments.add(string(Memory.getLong(list + (long) POINTER * i)));

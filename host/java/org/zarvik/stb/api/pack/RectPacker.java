@@ -8,7 +8,9 @@ import java.util.Objects;
 import org.zarvik.stb.api.internal.Checks;
 import org.zarvik.stb.api.internal.NativeBuffer;
 import org.zarvik.stb.host.Memory;
-import org.zarvik.stb.host.PackRecords;
+import org.zarvik.stb.host.Layouts.StbrpContext;
+import org.zarvik.stb.host.Layouts.StbrpNode;
+import org.zarvik.stb.host.Layouts.StbrpRect;
 
 /**
  * stb_rect_pack's skyline packer over a target area of fixed size. Each {@link #pack} call places
@@ -72,9 +74,9 @@ public final class RectPacker implements AutoCloseable {
         this.width = Checks.range("target width", width, 1, MAX_COORDINATE);
         this.height = Checks.range("target height", height, 1, MAX_COORDINATE);
         this.nodes = Checks.range("nodes", nodes, 1, MAX_NODES);
-        context = NativeBuffer.allocate(STBRP_CONTEXT_SIZEOF);
+        context = NativeBuffer.allocate(StbrpContext.SIZEOF);
         try {
-            nodePool = NativeBuffer.allocate((long) STBRP_NODE_SIZEOF * nodes);
+            nodePool = NativeBuffer.allocate((long) StbrpNode.SIZEOF * nodes);
         } catch (RuntimeException | Error e) {
             context.close();
             throw e;
@@ -143,7 +145,7 @@ public final class RectPacker implements AutoCloseable {
         if (count == 0) {
             return result;
         }
-        long bytes = Checks.product("rectangle records", Integer.MAX_VALUE, count, STBRP_RECT_SIZEOF);
+        long bytes = Checks.product("rectangle records", Integer.MAX_VALUE, count, StbrpRect.SIZEOF);
         if (rects == null || rects.size() < bytes) {
             if (rects != null) {
                 rects.close();
@@ -153,17 +155,17 @@ public final class RectPacker implements AutoCloseable {
         }
         long base = rects.address();
         for (int i = 0; i < count; i++) {
-            long r = base + (long) STBRP_RECT_SIZEOF * i;
-            Memory.putInt(r + PackRecords.RECT_ID, i);
-            Memory.putInt(r + PackRecords.RECT_W, widths[i]);
-            Memory.putInt(r + PackRecords.RECT_H, heights[i]);
+            long r = base + (long) StbrpRect.SIZEOF * i;
+            Memory.putInt(r + StbrpRect.ID, i);
+            Memory.putInt(r + StbrpRect.W, widths[i]);
+            Memory.putInt(r + StbrpRect.H, heights[i]);
         }
         nstbrp_pack_rects(context.address(), base, count);
         for (int i = 0; i < count; i++) {
-            long r = base + (long) STBRP_RECT_SIZEOF * i;
-            boolean packed = Memory.getInt(r + PackRecords.RECT_WAS_PACKED) != 0;
-            result.add(new PackedRect(packed ? Memory.getInt(r + PackRecords.RECT_X) : -1,
-                    packed ? Memory.getInt(r + PackRecords.RECT_Y) : -1, widths[i], heights[i], packed));
+            long r = base + (long) StbrpRect.SIZEOF * i;
+            boolean packed = Memory.getInt(r + StbrpRect.WAS_PACKED) != 0;
+            result.add(new PackedRect(packed ? Memory.getInt(r + StbrpRect.X) : -1,
+                    packed ? Memory.getInt(r + StbrpRect.Y) : -1, widths[i], heights[i], packed));
         }
         return result;
     }
