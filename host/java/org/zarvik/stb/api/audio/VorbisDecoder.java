@@ -27,7 +27,9 @@ import org.zarvik.stb.host.Memory;
  * cannot make the decoder take gigabytes and seconds. The default,
  * {@value #DEFAULT_MEMORY_BUDGET} bytes, holds the setup of common streams several times over
  * (a 48 kHz six-channel stream keeps about 470 KB); each open method has a form with a budget.
- * Untouched pages of the area are never committed by the system.
+ * Untouched pages of the area are never committed by the system. Before stb reads the headers,
+ * the API checks the sizes in them that stb would compute as ints (comment lengths, codebook
+ * lookup tables): a wrapped size that libc refuses would be granted by the area.
  *
  * <p>Reads return the number of samples per channel stored, fewer than asked only at the end of
  * the stream; at the end they return 0. When the stream stops on a damaged or missing page, the
@@ -196,7 +198,7 @@ public final class VorbisDecoder implements AutoCloseable {
         return openMemory("a stream of " + stream.remaining() + " bytes", memory, copy);
     }
 
-    /** Checks the comment header at the head of a file, reading as far as it goes or the budget allows. */
+    /** Checks the headers at the head of a file, reading as far as they go. */
     private static void checkHead(Path file, int memoryBudget, String what) {
         try (FileChannel channel = FileChannel.open(file, StandardOpenOption.READ)) {
             long size = channel.size();
@@ -206,9 +208,14 @@ public final class VorbisDecoder implements AutoCloseable {
                     // fill
                 }
                 head.flip();
-                if (CommentHeaderCheck.check(head, what) == CommentHeaderCheck.Result.SAFE
-                        || head.limit() >= size || head.limit() > memoryBudget) {
-                    return; // stb reads zeros past the end, and runs out of budget past the budget
+                if (HeaderCheck.check(head, what) == HeaderCheck.Result.SAFE) {
+                    return;
+                }
+                if (head.limit() >= size) {
+                    throw HeaderCheck.incomplete(what);
+                }
+                if (head.limit() > memoryBudget) {
+                    throw HeaderCheck.tooLarge(what, memoryBudget);
                 }
                 ByteBuffer larger = ByteBuffer.allocate((int) Math.min(size, 2L * head.limit()));
                 larger.put(head);
@@ -221,7 +228,7 @@ public final class VorbisDecoder implements AutoCloseable {
 
     private static VorbisDecoder openMemory(String source, DecoderMemory memory, NativeBuffer copy) {
         try {
-            CommentHeaderCheck.check(copy.view(0, copy.size()), "opening " + source);
+            HeaderCheck.checkWhole(copy.view(0, copy.size()), "opening " + source);
         } catch (VorbisException e) {
             copy.close();
             memory.close();

@@ -168,9 +168,11 @@ public final class VorbisPushDecoder implements AutoCloseable {
         if (held == 0 || held == triedLength) {
             return false;
         }
-        // stb reads the comment header's lengths as it goes: check them first, and wait for the rest
-        if (CommentHeaderCheck.check(data.view(start, held), "reading the stream headers")
-                == CommentHeaderCheck.Result.INCOMPLETE) {
+        // stb takes sizes from the headers as it reads them: check them whole first, waiting for the rest
+        if (HeaderCheck.check(data.view(start, held), "reading the stream headers") == HeaderCheck.Result.INCOMPLETE) {
+            if (held > memory.budget) {
+                throw HeaderCheck.tooLarge("reading the stream headers", memory.budget);
+            }
             triedLength = held;
             return false;
         }
