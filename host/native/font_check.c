@@ -895,6 +895,14 @@ const char *zarvik_font_check(const unsigned char *data, size_t length, int font
     return NULL;
 }
 
+const char *zarvik_font_faces(const unsigned char *data, size_t length, int *faces)
+{
+    uint32_t count;
+    TRY(check_header(data, length, &count));
+    *faces = (int)count;
+    return NULL;
+}
+
 const char *zarvik_font_check_names(const unsigned char *data, size_t length)
 {
     uint32_t faces;

@@ -34,6 +34,10 @@ extern "C" {
  * it, else a static message naming the table and the fault. */
 const char *zarvik_font_check(const unsigned char *data, size_t length, int font_offset);
 
+/* Checks the collection header (or that the data starts like a single font) and stores the
+ * number of faces, 1 for a single font. Returns NULL or a static message. */
+const char *zarvik_font_faces(const unsigned char *data, size_t length, int *faces);
+
 /* The lighter check that stbtt_FindMatchingFont needs: the collection header, and for every face
  * its table directory, its head table and its name records. Returns NULL or a static message. */
 const char *zarvik_font_check_names(const unsigned char *data, size_t length);

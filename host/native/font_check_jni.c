@@ -24,6 +24,13 @@ JNIEXPORT jstring JNICALL Java_org_zarvik_stb_host_FontCheck_checkNames(JNIEnv *
     return reason(env, zarvik_font_check_names((const unsigned char *)(uintptr_t)data, (size_t)length));
 }
 
+JNIEXPORT jint JNICALL Java_org_zarvik_stb_host_FontCheck_faces(JNIEnv *env, jclass cls, jlong data, jlong length)
+{
+    (void)env, (void)cls;
+    int faces = 0;
+    return zarvik_font_faces((const unsigned char *)(uintptr_t)data, (size_t)length, &faces) ? -1 : faces;
+}
+
 JNIEXPORT jint JNICALL Java_org_zarvik_stb_host_FontCheck_padding(JNIEnv *env, jclass cls)
 {
     (void)env, (void)cls;

@@ -29,6 +29,16 @@ public final class FontCheck {
     public static native String check(long data, long length, int offset);
 
     /**
+     * Checks the collection header, or that the data starts like a single font.
+     *
+     * @param data address of the font data, followed by at least {@link #PADDING} zero bytes
+     * @param length the length of the font data, padding not counted
+     * @return the number of faces (1 for a single font), or -1 if the header is damaged; then
+     *     {@link #check} with offset 0 gives the reason
+     */
+    public static native int faces(long data, long length);
+
+    /**
      * Checks what finding a face by name reads: the collection header, and each face's table
      * directory, {@code head} table and name records.
      *
