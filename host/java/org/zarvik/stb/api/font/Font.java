@@ -708,6 +708,10 @@ public final class Font implements AutoCloseable {
         if (pixels == 0 && width > 0 && height > 0) {
             throw new StbException("stb_truetype could not allocate a " + width + " × " + height + " glyph bitmap");
         }
+        if (pixels != 0 && STBTruetype.nstbtt_IsGlyphEmpty(infoAddress, glyph) != 0) {
+            // A shifted empty CFF glyph gets a 1-pixel box that stb allocates but never writes.
+            Memory.fill(pixels, (long) width * height, (byte) 0);
+        }
         return new GlyphBitmap(pixels, pixels == 0 ? 0 : width, pixels == 0 ? 0 : height, s.view.getInt(8),
                 s.view.getInt(12), false);
     }
