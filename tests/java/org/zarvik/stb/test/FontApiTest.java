@@ -248,6 +248,26 @@ class FontApiTest {
     }
 
     @Test
+    void aBakedAtlasReportsHowManyCharactersFit() throws Exception {
+        byte[] bytes = Fonts.read(Fonts.DEJAVU_SANS);
+        try (Font font = Font.of(bytes); TestSupport.NativeBytes data = new TestSupport.NativeBytes(bytes);
+                NativeBlock pixels = new NativeBlock(40 * 20); NativeBlock chars = new NativeBlock(3L * BAKEDCHAR_SIZEOF)) {
+            // One row of 'A' 'B' 'C' at 20 pixels: stb returns minus the number that fit, so -1 when
+            // one fits, the same -1 as for a font it cannot initialise.
+            for (int[] c : new int[][] {{20, 1}, {33, 2}}) {
+                int raw = STBTruetype.nstbtt_BakeFontBitmap(data.address, 0, 20f, pixels.address, c[0], 20, 'A', 3,
+                        chars.address);
+                assertEquals(-c[1], raw, "native result for width " + c[0]);
+                try (BakedAtlas atlas = font.bake(20f, c[0], 20, 'A', 3)) {
+                    assertEquals(c[1], atlas.bakedCount(), "width " + c[0]);
+                    assertEquals(20, atlas.rowsUsed());
+                    atlas.quad(c[1] - 1, 0, 0, true);
+                }
+            }
+        }
+    }
+
+    @Test
     void packedAtlasAndQuadsMatchTheNatives() throws Exception {
         byte[] bytes = Fonts.read(Fonts.DEJAVU_SANS);
         int[] list = {0x41, 0xE9, 0x263A, 0x3042}; // the last is missing from DejaVu Sans

@@ -1,7 +1,6 @@
 package org.zarvik.stb.api.font;
 
 import org.zarvik.stb.STBTruetype;
-import org.zarvik.stb.api.StbException;
 import org.zarvik.stb.api.internal.NativeBuffer;
 import org.zarvik.stb.host.Memory;
 import org.zarvik.stb.host.PackRecords;
@@ -39,9 +38,8 @@ public final class BakedAtlas implements AutoCloseable {
         try (NativeBuffer bitmap = NativeBuffer.allocate((long) width * height)) {
             int result = STBTruetype.nstbtt_BakeFontBitmap(font.dataAddress(), font.faceOffset(), pixelHeight,
                     bitmap.address(), width, height, firstCodepoint, count, chars.address());
-            if (result == -1) {
-                throw new StbException("stb_truetype could not initialise the font for baking");
-            }
+            // -1 also means "one character fitted": the font initialised when it opened, so stb's
+            // other -1 (the font cannot be initialised) does not arise here.
             byte[] pixels = new byte[width * height];
             Memory.getBytes(bitmap.address(), pixels, 0, pixels.length);
             int baked = result > 0 ? count : -result;
