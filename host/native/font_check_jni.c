@@ -4,6 +4,7 @@
 #include <stdint.h>
 
 #include "font_check.h"
+#include "org_zarvik_stb_host_FontCheck.h" /* generated from the Java declarations */
 
 static jstring reason(JNIEnv *env, const char *failure)
 {

@@ -5,6 +5,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "org_zarvik_stb_host_Memory.h" /* generated from the Java declarations */
+
 #define AT(type, address) ((type *)(uintptr_t)(address))
 
 JNIEXPORT jlong JNICALL Java_org_zarvik_stb_host_Memory_malloc(JNIEnv *env, jclass cls, jlong bytes)

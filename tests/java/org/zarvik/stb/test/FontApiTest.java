@@ -4,11 +4,6 @@ import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
-import static org.zarvik.stb.host.PackRecords.PACKEDCHAR_SIZEOF;
-import static org.zarvik.stb.host.PackRecords.PACK_CONTEXT_SIZEOF;
-import static org.zarvik.stb.host.PackRecords.PACK_RANGE_SIZEOF;
-import static org.zarvik.stb.host.PackRecords.BAKEDCHAR_SIZEOF;
-import static org.zarvik.stb.host.PackRecords.QUAD_SIZEOF;
 
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Path;
@@ -35,6 +30,7 @@ import org.zarvik.stb.api.font.KerningPair;
 import org.zarvik.stb.api.font.PackedAtlas;
 import org.zarvik.stb.api.font.PrefilteredBitmap;
 import org.zarvik.stb.api.font.Quad;
+import org.zarvik.stb.host.Layouts;
 import org.zarvik.stb.test.PackSupport.CharBox;
 import org.zarvik.stb.test.TestSupport.NativeBlock;
 
@@ -229,8 +225,8 @@ class FontApiTest {
         byte[] bytes = Fonts.read(Fonts.DEJAVU_SANS);
         try (Font font = Font.of(bytes); BakedAtlas atlas = font.bake(24f, 256, 256, 32, 95);
                 TestSupport.NativeBytes data = new TestSupport.NativeBytes(bytes);
-                NativeBlock pixels = new NativeBlock(256 * 256); NativeBlock chars = new NativeBlock(95L * BAKEDCHAR_SIZEOF);
-                NativeBlock quad = new NativeBlock(QUAD_SIZEOF)) {
+                NativeBlock pixels = new NativeBlock(256 * 256); NativeBlock chars = new NativeBlock(95L * Layouts.StbttBakedchar.SIZEOF);
+                NativeBlock quad = new NativeBlock(Layouts.StbttAlignedQuad.SIZEOF)) {
             int rows = STBTruetype.nstbtt_BakeFontBitmap(data.address, 0, 24f, pixels.address, 256, 256, 32, 95, chars.address);
             assertTrue(rows > 0, "all fit natively");
             assertEquals(95, atlas.bakedCount());
@@ -251,7 +247,7 @@ class FontApiTest {
     void aBakedAtlasReportsHowManyCharactersFit() throws Exception {
         byte[] bytes = Fonts.read(Fonts.DEJAVU_SANS);
         try (Font font = Font.of(bytes); TestSupport.NativeBytes data = new TestSupport.NativeBytes(bytes);
-                NativeBlock pixels = new NativeBlock(40 * 20); NativeBlock chars = new NativeBlock(3L * BAKEDCHAR_SIZEOF)) {
+                NativeBlock pixels = new NativeBlock(40 * 20); NativeBlock chars = new NativeBlock(3L * Layouts.StbttBakedchar.SIZEOF)) {
             // One row of 'A' 'B' 'C' at 20 pixels: stb returns minus the number that fit, so -1 when
             // one fits, the same -1 as for a font it cannot initialise.
             for (int[] c : new int[][] {{20, 1}, {33, 2}}) {
@@ -275,11 +271,11 @@ class FontApiTest {
                 PackedAtlas atlas = PackedAtlas.builder(256, 128).padding(2).oversampling(2, 1).skipMissing(true)
                         .add(font, 20f, 48, 10).addCodepoints(font, 30f, list).build();
                 TestSupport.NativeBytes data = new TestSupport.NativeBytes(bytes);
-                NativeBlock pixels = new NativeBlock(256 * 128); NativeBlock spc = new NativeBlock(PACK_CONTEXT_SIZEOF);
-                NativeBlock ranges = new NativeBlock(2L * PACK_RANGE_SIZEOF);
-                NativeBlock digits = new NativeBlock(10L * PACKEDCHAR_SIZEOF);
-                NativeBlock others = new NativeBlock(4L * PACKEDCHAR_SIZEOF);
-                NativeBlock codepoints = new NativeBlock(16); NativeBlock quad = new NativeBlock(QUAD_SIZEOF)) {
+                NativeBlock pixels = new NativeBlock(256 * 128); NativeBlock spc = new NativeBlock(Layouts.StbttPackContext.SIZEOF);
+                NativeBlock ranges = new NativeBlock(2L * Layouts.StbttPackRange.SIZEOF);
+                NativeBlock digits = new NativeBlock(10L * Layouts.StbttPackedchar.SIZEOF);
+                NativeBlock others = new NativeBlock(4L * Layouts.StbttPackedchar.SIZEOF);
+                NativeBlock codepoints = new NativeBlock(16); NativeBlock quad = new NativeBlock(Layouts.StbttAlignedQuad.SIZEOF)) {
             for (int i = 0; i < 4; i++) {
                 NativeMemory.putInt(codepoints.address + 4L * i, list[i]);
             }
@@ -287,7 +283,7 @@ class FontApiTest {
             STBTruetype.nstbtt_PackSetOversampling(spc.address, 2, 1);
             STBTruetype.nstbtt_PackSetSkipMissingCodepoints(spc.address, 1);
             PackSupport.putRange(ranges.address, 20f, 48, 0, 10, digits.address);
-            PackSupport.putRange(ranges.address + PACK_RANGE_SIZEOF, 30f, 0, codepoints.address, 4, others.address);
+            PackSupport.putRange(ranges.address + Layouts.StbttPackRange.SIZEOF, 30f, 0, codepoints.address, 4, others.address);
             int result = STBTruetype.nstbtt_PackFontRanges(spc.address, data.address, 0, ranges.address, 2);
             STBTruetype.nstbtt_PackEnd(spc.address);
             assertEquals(0, result, "the missing code point is skipped, which stb reports as a failure");

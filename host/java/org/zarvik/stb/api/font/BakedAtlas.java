@@ -3,7 +3,7 @@ package org.zarvik.stb.api.font;
 import org.zarvik.stb.STBTruetype;
 import org.zarvik.stb.api.internal.NativeBuffer;
 import org.zarvik.stb.host.Memory;
-import org.zarvik.stb.host.PackRecords;
+import org.zarvik.stb.host.Layouts;
 
 /**
  * A run of code points baked by {@code stbtt_BakeFontBitmap} into one 8-bit atlas, with a quad per
@@ -34,7 +34,7 @@ public final class BakedAtlas implements AutoCloseable {
     }
 
     static BakedAtlas bake(Font font, float pixelHeight, int width, int height, int firstCodepoint, int count) {
-        NativeBuffer chars = NativeBuffer.allocate((long) PackRecords.BAKEDCHAR_SIZEOF * count);
+        NativeBuffer chars = NativeBuffer.allocate((long) Layouts.StbttBakedchar.SIZEOF * count);
         try (NativeBuffer bitmap = NativeBuffer.allocate((long) width * height)) {
             int result = STBTruetype.nstbtt_BakeFontBitmap(font.dataAddress(), font.faceOffset(), pixelHeight,
                     bitmap.address(), width, height, firstCodepoint, count, chars.address());

@@ -10,7 +10,7 @@ import org.zarvik.stb.api.StbException;
 import org.zarvik.stb.api.internal.Checks;
 import org.zarvik.stb.api.internal.NativeBuffer;
 import org.zarvik.stb.host.Memory;
-import org.zarvik.stb.host.PackRecords;
+import org.zarvik.stb.host.Layouts;
 
 /**
  * Ranges of characters of one or more fonts and sizes, packed by stb_truetype's packer
@@ -139,9 +139,9 @@ public final class PackedAtlas implements AutoCloseable {
     public boolean isPacked(int range, int charIndex) {
         ensureOpen();
         long record = record(range, charIndex);
-        ByteBuffer v = Memory.view(record, PackRecords.PACKEDCHAR_SIZEOF);
-        return v.getShort(PackRecords.PACKEDCHAR_X1) != v.getShort(PackRecords.PACKEDCHAR_X0)
-                || v.getShort(PackRecords.PACKEDCHAR_Y1) != v.getShort(PackRecords.PACKEDCHAR_Y0);
+        ByteBuffer v = Memory.view(record, Layouts.StbttPackedchar.SIZEOF);
+        return v.getShort(Layouts.StbttPackedchar.X1) != v.getShort(Layouts.StbttPackedchar.X0)
+                || v.getShort(Layouts.StbttPackedchar.Y1) != v.getShort(Layouts.StbttPackedchar.Y0);
     }
 
     private long record(int range, int charIndex) {
@@ -152,7 +152,7 @@ public final class PackedAtlas implements AutoCloseable {
             throw new IndexOutOfBoundsException("character index " + charIndex + " is outside 0.." + (counts[range] - 1)
                     + " of range " + range);
         }
-        return chars[range].address() + (long) charIndex * PackRecords.PACKEDCHAR_SIZEOF;
+        return chars[range].address() + (long) charIndex * Layouts.StbttPackedchar.SIZEOF;
     }
 
     /**
@@ -319,10 +319,10 @@ public final class PackedAtlas implements AutoCloseable {
             List<NativeBuffer> temporary = new ArrayList<>();
             boolean done = false;
             try (NativeBuffer bitmap = NativeBuffer.allocate((long) width * height);
-                    NativeBuffer context = NativeBuffer.allocate(PackRecords.PACK_CONTEXT_SIZEOF)) {
+                    NativeBuffer context = NativeBuffer.allocate(Layouts.StbttPackContext.SIZEOF)) {
                 for (int i = 0; i < chars.length; i++) {
                     counts[i] = ranges.get(i).count();
-                    chars[i] = NativeBuffer.allocate((long) counts[i] * PackRecords.PACKEDCHAR_SIZEOF);
+                    chars[i] = NativeBuffer.allocate((long) counts[i] * Layouts.StbttPackedchar.SIZEOF);
                 }
                 if (STBTruetype.nstbtt_PackBegin(context.address(), bitmap.address(), width, height, 0, padding, 0) == 0) {
                     throw new StbException("stb_truetype could not allocate the packer for a " + width + " × " + height
@@ -338,12 +338,12 @@ public final class PackedAtlas implements AutoCloseable {
                         while (end < ranges.size() && ranges.get(end).font() == font) {
                             end++;
                         }
-                        NativeBuffer records = NativeBuffer.allocate((long) (end - start) * PackRecords.PACK_RANGE_SIZEOF);
+                        NativeBuffer records = NativeBuffer.allocate((long) (end - start) * Layouts.StbttPackRange.SIZEOF);
                         temporary.add(records);
                         ByteBuffer view = records.view(0, records.size());
                         for (int i = start; i < end; i++) {
                             Range range = ranges.get(i);
-                            int at = (i - start) * PackRecords.PACK_RANGE_SIZEOF;
+                            int at = (i - start) * Layouts.StbttPackRange.SIZEOF;
                             long list = 0;
                             if (range.codepoints() != null) {
                                 NativeBuffer codepoints = NativeBuffer.allocate(4L * range.count());
@@ -351,11 +351,11 @@ public final class PackedAtlas implements AutoCloseable {
                                 codepoints.view(0, codepoints.size()).asIntBuffer().put(range.codepoints());
                                 list = codepoints.address();
                             }
-                            view.putFloat(at + PackRecords.PACK_RANGE_FONT_SIZE, range.pixelHeight());
-                            view.putInt(at + PackRecords.PACK_RANGE_FIRST_UNICODE_CODEPOINT_IN_RANGE, range.first());
-                            view.putLong(at + PackRecords.PACK_RANGE_ARRAY_OF_UNICODE_CODEPOINTS, list);
-                            view.putInt(at + PackRecords.PACK_RANGE_NUM_CHARS, range.count());
-                            view.putLong(at + PackRecords.PACK_RANGE_CHARDATA_FOR_RANGE, chars[i].address());
+                            view.putFloat(at + Layouts.StbttPackRange.FONT_SIZE, range.pixelHeight());
+                            view.putInt(at + Layouts.StbttPackRange.FIRST_UNICODE_CODEPOINT_IN_RANGE, range.first());
+                            view.putLong(at + Layouts.StbttPackRange.ARRAY_OF_UNICODE_CODEPOINTS, list);
+                            view.putInt(at + Layouts.StbttPackRange.NUM_CHARS, range.count());
+                            view.putLong(at + Layouts.StbttPackRange.CHARDATA_FOR_RANGE, chars[i].address());
                         }
                         all &= STBTruetype.nstbtt_PackFontRanges(context.address(), font.dataAddress(), font.faceIndex(),
                                 records.address(), end - start) != 0;

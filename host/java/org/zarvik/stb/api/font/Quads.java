@@ -1,7 +1,7 @@
 package org.zarvik.stb.api.font;
 
 import java.nio.ByteBuffer;
-import org.zarvik.stb.host.PackRecords;
+import org.zarvik.stb.host.Layouts;
 
 /** Reading the quad natives' results from the thread's scratch (pen at 0, quad at 8). */
 final class Quads {
@@ -16,9 +16,9 @@ final class Quads {
     static Quad read(FontScratch s) {
         ByteBuffer v = s.view;
         int q = 8;
-        return new Quad(v.getFloat(q + PackRecords.QUAD_X0), v.getFloat(q + PackRecords.QUAD_Y0),
-                v.getFloat(q + PackRecords.QUAD_S0), v.getFloat(q + PackRecords.QUAD_T0),
-                v.getFloat(q + PackRecords.QUAD_X1), v.getFloat(q + PackRecords.QUAD_Y1),
-                v.getFloat(q + PackRecords.QUAD_S1), v.getFloat(q + PackRecords.QUAD_T1), v.getFloat(0));
+        return new Quad(v.getFloat(q + Layouts.StbttAlignedQuad.X0), v.getFloat(q + Layouts.StbttAlignedQuad.Y0),
+                v.getFloat(q + Layouts.StbttAlignedQuad.S0), v.getFloat(q + Layouts.StbttAlignedQuad.T0),
+                v.getFloat(q + Layouts.StbttAlignedQuad.X1), v.getFloat(q + Layouts.StbttAlignedQuad.Y1),
+                v.getFloat(q + Layouts.StbttAlignedQuad.S1), v.getFloat(q + Layouts.StbttAlignedQuad.T1), v.getFloat(0));
     }
 }
