@@ -378,7 +378,8 @@ public final class Bench {
     }
 
     static String bytes(long count) {
-        return count >= 1 << 20 ? String.format("%.2f MB", count / 1048576.0) : String.format("%.1f KB", count / 1024.0);
+        return count >= 1 << 20 ? String.format("%.2f MB", count / 1048576.0)
+                : String.format("%.1f KB", count / 1024.0);
     }
 
     /** Encodes with ImageIO into memory and returns the encoded size. */
@@ -451,9 +452,11 @@ public final class Bench {
     void inflate(String section) {
         byte[] plain = Inputs.compressible(smoke ? 1 << 16 : 64 << 20);
         byte[] zlib = Inputs.zlib(plain);
-        long data = NativeMemory.copyOf(zlib), length = NativeMemory.calloc(4), block = NativeMemory.calloc(plain.length);
+        long data = NativeMemory.copyOf(zlib), length = NativeMemory.calloc(4);
+        long block = NativeMemory.calloc(plain.length);
         byte[] target = new byte[plain.length];
-        String task = "inflate " + (plain.length >> 20 > 0 ? (plain.length >> 20) + " MB" : (plain.length >> 10) + " KB");
+        String task = "inflate " + (plain.length >> 20 > 0 ? (plain.length >> 20) + " MB"
+                : (plain.length >> 10) + " KB");
         Stats inflater = ms(measure(1, () -> {
             Inflater inflate = new Inflater();
             inflate.setInput(zlib);

@@ -83,9 +83,9 @@ final class FlagRun {
                 .computeIfAbsent(task, k -> new ArrayList<>())
                 .add(Bench.format(Bench.ms(Stats.of(values.stream().mapToDouble(Double::doubleValue).toArray()), 1)))));
         int runs = bench.smoke ? 1 : RUNS_PER_ROUND;
-        StringBuilder text = new StringBuilder(String.format("%nbuild flags (stb called from C; ms per operation, median"
-                + " [min – max] of %d runs: %d rounds over the variants, %d runs each after %d warm-up runs; every"
-                + " column but the last compiles all stb units alike)%n", rounds * runs, rounds, runs,
+        StringBuilder text = new StringBuilder(String.format("%nbuild flags (stb called from C; ms per operation,"
+                + " median [min – max] of %d runs: %d rounds over the variants, %d runs each after %d warm-up runs;"
+                + " every column but the last compiles all stb units alike)%n", rounds * runs, rounds, runs,
                 bench.smoke ? 1 : WARMUPS_PER_ROUND));
         List<String> labels = new ArrayList<>();
         variants.forEach((variant, flags) -> labels.add(variant.equals("library") ? "library" : flags));
