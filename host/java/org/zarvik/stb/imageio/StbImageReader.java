@@ -149,14 +149,24 @@ public final class StbImageReader extends ImageReader {
         processImageStarted(imageIndex);
         byte[] encoded = allData();
         PixelType type = header.isHdr() ? PixelType.FLOAT : header.is16Bit() ? PixelType.UINT16 : PixelType.UINT8;
+        String shortfall = DataLength.shortfall(format, encoded);
+        if (shortfall != null) {
+            throw new IIOException("cannot decode " + format + " image: the file is truncated: " + shortfall);
+        }
+        // stb's PIC decoder dereferences its freed result when a damaged file fails and fewer than
+        // four channels are asked for; with four it reports the failure. Alpha is dropped after.
+        boolean picAsRgba = format == StbFormat.PIC && header.channels() != 4;
         BufferedImage full;
         try (Image image = ImageDecoder.standard().withMaxPixels(maxPixels).decode(encoded, type,
-                ImageDecoder.FILE_CHANNELS)) {
+                picAsRgba ? 4 : ImageDecoder.FILE_CHANNELS)) {
             full = image.toBufferedImage();
         } catch (DecodeLimitException e) {
             throw new IIOException(format + " image refused: " + e.getMessage(), e);
         } catch (StbException e) {
-            throw new IIOException("cannot decode " + format + " image: " + e.getMessage(), e);
+            throw new IIOException("cannot decode " + format + " image: " + reason(e), e);
+        }
+        if (picAsRgba) {
+            full = withoutAlpha(full);
         }
         processImageProgress(50f);
         if (toneMap) {
@@ -207,13 +217,13 @@ public final class StbImageReader extends ImageReader {
             info = ImageDecoder.standard().probe(data != null ? data : head);
         } catch (StbException e) {
             if (data != null) {
-                throw new IIOException("cannot read the " + format + " header: " + e.getMessage(), e);
+                throw new IIOException("cannot read the " + format + " header: " + reason(e), e);
             }
             // a header longer than the first bytes: probe the whole input
             try {
                 info = ImageDecoder.standard().probe(allData());
             } catch (StbException whole) {
-                throw new IIOException("cannot read the " + format + " header: " + whole.getMessage(), whole);
+                throw new IIOException("cannot read the " + format + " header: " + reason(whole), whole);
             }
         }
         return info;
@@ -226,6 +236,25 @@ public final class StbImageReader extends ImageReader {
             data = StreamBytes.readAll(in);
         }
         return data;
+    }
+
+    /** stb's reason, without the safe API's "cannot decode image: " that the reader's message replaces. */
+    private static String reason(StbException e) {
+        String message = String.valueOf(e.getMessage());
+        int colon = message.indexOf(": ");
+        return message.startsWith("cannot ") && colon > 0 ? message.substring(colon + 2) : message;
+    }
+
+    /** RGB of an RGBA image, as {@code TYPE_3BYTE_BGR}. */
+    private static BufferedImage withoutAlpha(BufferedImage rgba) {
+        int width = rgba.getWidth(), height = rgba.getHeight();
+        byte[] abgr = ((DataBufferByte) rgba.getRaster().getDataBuffer()).getData();
+        BufferedImage rgb = new BufferedImage(width, height, BufferedImage.TYPE_3BYTE_BGR);
+        byte[] bgr = ((DataBufferByte) rgb.getRaster().getDataBuffer()).getData();
+        for (int i = 0, pixels = width * height; i < pixels; i++) {
+            System.arraycopy(abgr, 4 * i + 1, bgr, 3 * i, 3);
+        }
+        return rgb;
     }
 
     // ---- Types ----------------------------------------------------------------------------
