@@ -1,8 +1,8 @@
 package org.zarvik.stb.imageio;
 
 /**
- * Whether a TGA or PSD file holds all the bytes its pixels need. stb reads the missing bytes of a
- * truncated TGA or PSD as zeros and reports success, so the reader measures the data first, and
+ * Whether a TGA, PSD or flat HDR file holds all the bytes its pixels need. stb reads the missing
+ * bytes of such truncated files as zeros and reports success, so the reader measures the data first, and
  * reports a truncated file as the JDK's readers do. Stateless.
  */
 final class DataLength {
@@ -15,6 +15,8 @@ final class DataLength {
                 return tga(data);
             case PSD:
                 return psd(data);
+            case HDR:
+                return hdr(data);
             default:
                 return null;
         }
@@ -93,6 +95,49 @@ final class DataLength {
             }
         }
         return data.length >= needed ? null : "the pixels need " + needed + " bytes and the file holds " + data.length;
+    }
+
+    /**
+     * HDR: only flat pixel data, four bytes a pixel, which stb reads for widths below 8 or from
+     * 32768, or when the first scanline does not start as run-length encoded; stb itself reports
+     * run-length encoded scanlines that end early.
+     */
+    static String hdr(byte[] data) {
+        int blank = -1;
+        for (int i = 1; i < data.length; i++) {
+            if (data[i] == '\n' && data[i - 1] == '\n') {
+                blank = i;
+                break;
+            }
+        }
+        int end = blank < 0 ? -1 : indexOf(data, (byte) '\n', blank + 1);
+        if (end < 0) {
+            return null; // stb's probe has found a header, so this does not happen
+        }
+        String[] size = new String(data, blank + 1, end - blank - 1, java.nio.charset.StandardCharsets.US_ASCII)
+                .trim().split("\\s+");
+        long width, height;
+        try {
+            height = Long.parseLong(size[1]);
+            width = Long.parseLong(size[3]);
+        } catch (RuntimeException e) {
+            return null; // stb reports a size line it cannot read
+        }
+        int start = end + 1;
+        boolean runLength = width >= 8 && width < 32768 && data.length >= start + 4 && data[start] == 2
+                && data[start + 1] == 2 && (data[start + 2] & 0x80) == 0;
+        long needed = start + 4 * width * height;
+        return runLength || data.length >= needed ? null
+                : "the flat pixels need " + needed + " bytes and the file holds " + data.length;
+    }
+
+    private static int indexOf(byte[] data, byte value, int from) {
+        for (int i = from; i < data.length; i++) {
+            if (data[i] == value) {
+                return i;
+            }
+        }
+        return -1;
     }
 
     private static int be16(byte[] data, int at) {

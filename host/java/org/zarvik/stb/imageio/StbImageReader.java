@@ -156,9 +156,9 @@ public final class StbImageReader extends ImageReader {
         // stb's PIC decoder dereferences its freed result when a damaged file fails and fewer than
         // four channels are asked for; with four it reports the failure. Alpha is dropped after.
         boolean picAsRgba = format == StbFormat.PIC && header.channels() != 4;
+        int channels = picAsRgba ? 4 : format == StbFormat.PSD ? header.channels() : ImageDecoder.FILE_CHANNELS;
         BufferedImage full;
-        try (Image image = ImageDecoder.standard().withMaxPixels(maxPixels).decode(encoded, type,
-                picAsRgba ? 4 : ImageDecoder.FILE_CHANNELS)) {
+        try (Image image = ImageDecoder.standard().withMaxPixels(maxPixels).decode(encoded, type, channels)) {
             full = image.toBufferedImage();
         } catch (DecodeLimitException e) {
             throw new IIOException(format + " image refused: " + e.getMessage(), e);
@@ -214,17 +214,23 @@ public final class StbImageReader extends ImageReader {
             data = java.util.Arrays.copyOf(head, length);
         }
         try {
-            info = ImageDecoder.standard().probe(data != null ? data : head);
+            info = adjusted(ImageDecoder.standard().probe(data != null ? data : head), head);
         } catch (StbException e) {
             if (data != null) {
                 throw new IIOException("cannot read the " + format + " header: " + reason(e), e);
             }
             // a header longer than the first bytes: probe the whole input
             try {
-                info = ImageDecoder.standard().probe(allData());
+                info = adjusted(ImageDecoder.standard().probe(allData()), head);
             } catch (StbException whole) {
                 throw new IIOException("cannot read the " + format + " header: " + reason(whole), whole);
             }
+        }
+        if (info.width() < 1 || info.height() < 1) {
+            ImageInfo empty = info;
+            info = null;
+            throw new IIOException("the " + format + " header gives a size of " + empty.width() + " x " + empty.height()
+                    + "; an image needs at least one pixel");
         }
         return info;
     }
@@ -236,6 +242,21 @@ public final class StbImageReader extends ImageReader {
             data = StreamBytes.readAll(in);
         }
         return data;
+    }
+
+    /**
+     * What the reader makes of a header, where stb's probe says other than the file: stb's PSD
+     * probe reports 4 channels whatever the file holds (its decoder adds opaque alpha to RGB), and
+     * reports no 16-bit PSD as 16-bit (it skips the size fields in a way that compiles to nothing,
+     * and reads the height as the depth).
+     */
+    private ImageInfo adjusted(ImageInfo probed, byte[] head) {
+        if (format != StbFormat.PSD) {
+            return probed;
+        }
+        int channels = (head[12] & 0xff) << 8 | (head[13] & 0xff);
+        int depth = (head[22] & 0xff) << 8 | (head[23] & 0xff);
+        return new ImageInfo(probed.width(), probed.height(), channels >= 4 ? 4 : 3, depth == 16, false);
     }
 
     /** stb's reason, without the safe API's "cannot decode image: " that the reader's message replaces. */
