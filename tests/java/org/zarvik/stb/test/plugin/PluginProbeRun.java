@@ -54,6 +54,25 @@ final class PluginProbeRun {
         return new PluginProbeRun(process.waitFor(), output);
     }
 
+    /** What the command-line tool printed and its exit status. */
+    record Tool(int status, String output) {}
+
+    /** Runs the command-line tool as the other tests do, with the build's library paths. */
+    static Tool cli(String... args) throws Exception {
+        List<String> command = new ArrayList<>();
+        command.add(Paths.get(System.getProperty("java.home"), "bin", "java").toString());
+        command.add("-Djava.awt.headless=true");
+        command.add("-Dzarvik.stb.library=" + System.getProperty("zarvik.stb.library"));
+        command.add("-Dzarvik.stb.hostsupport=" + System.getProperty("zarvik.stb.hostsupport"));
+        command.add("-cp");
+        command.add(System.getProperty("zarvik.stb.cli"));
+        command.add("org.zarvik.stb.cli.Main");
+        command.addAll(List.of(args));
+        Process process = new ProcessBuilder(command).redirectErrorStream(true).start();
+        String output = new String(process.getInputStream().readAllBytes(), java.nio.charset.StandardCharsets.UTF_8);
+        return new Tool(process.waitFor(), output);
+    }
+
     /** Asserts that the case ran in the child and passed. */
     void assertPassed(String name) {
         String result = cases.get(name);
