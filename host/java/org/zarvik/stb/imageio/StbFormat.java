@@ -127,8 +127,8 @@ enum StbFormat {
         try {
             ImageDecoder.standard().probe(Arrays.copyOf(h, 18));
             return true;
-        } catch (StbException e) {
-            return false;
+        } catch (StbException | LinkageError e) {
+            return false; // not TGA to stb, or no library on this platform: leave it to other readers
         }
     }
 }
