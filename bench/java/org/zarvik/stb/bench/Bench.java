@@ -95,6 +95,7 @@ public final class Bench {
         bench.safeApi();
         bench.families();
         bench.threadedResizes();
+        PluginBench.run(bench);
         new FlagRun(bench).run();
         bench.report();
     }
