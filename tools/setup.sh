@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs the build and test dependencies from Debian's archive (needs root or sudo).
+# `setup.sh clang` adds clang with its sanitizer and libFuzzer runtimes (fuzzing, TSan).
 set -euo pipefail
 packages=(build-essential cmake openjdk-17-jdk-headless junit5 binutils python3 python3-fonttools
           fonts-dejavu-core vorbis-tools libjorbis-java)
+[ "${1:-}" = clang ] && packages+=(clang libclang-rt-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
