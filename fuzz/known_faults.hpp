@@ -59,7 +59,9 @@ inline bool vorbis_hostile_comment(const uint8_t *data, size_t size)
         if (count > size)
             return true;
         size_t at = i + 15 + vendor;
-        for (uint64_t c = 0; c < count && at + 4 <= size; c++) {
+        for (uint64_t c = 0; c < count; c++) {
+            if (at + 4 > size)
+                return true; // more comments than data: stb reads lengths of all ones past the end
             uint64_t length = u32(at);
             if (length > size)
                 return true;
@@ -78,6 +80,13 @@ inline bool vorbis_libc_open_leaks() { return true; }
 inline bool rect_pack_zero_quantum(int width, int num_nodes, int allow_out_of_mem)
 {
     return width == 0 && num_nodes >= 1 && !allow_out_of_mem;
+}
+
+// resize_split/reflect_mitchell_2_wide_insert_coeff: an axis 2 pixels wide with the reflect edge
+// makes the coefficient insert read past its array (seen with Mitchell, 2 -> 1 and 2 -> 42).
+inline bool resize_reflects_two_pixels(int input_w, int edge_h, int input_h, int edge_v)
+{
+    return (input_w <= 2 && edge_h == 1) || (input_h <= 2 && edge_v == 1);
 }
 
 // resize_split: splitting a vertical enlargement into ranges gives another result than the

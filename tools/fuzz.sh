@@ -17,7 +17,7 @@ if [ "$target" = list ]; then
   printf '%s\n' "${fuzz_targets[@]}"
   exit 0
 fi
-fuzz_build "$target"
+[ -n "${FUZZ_PREBUILT:-}" ] || fuzz_build "$target"
 
 corpus=out-fuzz/corpus/$target findings=out-fuzz/findings/$target
 mkdir -p "$corpus" "$findings"
@@ -36,7 +36,7 @@ for f in "$findings"/crash-* "$findings"/leak-*; do
   [ -e "$f" ] || continue
   "$fuzz_bin/$target" "$f" 2>&1 | awk -v file="$(basename "$f")" '
     /^SUMMARY:|runtime error:/ && !what { what = $0; sub(/^.*(SUMMARY: [A-Za-z]+Sanitizer: |runtime error: )/, "", what); sub(/ \(.*$| \/.*$/, "", what) }
-    /^ +#[0-9]+ / && !where && ($0 ~ /stb_[a-z_0-9]+\.h:|\/(frame|image|font|audio)\//) { where = $4 " " $5; sub(/^.*\//, "", where); sub(/:[0-9]+$/, "", where) }
-    END { print what " in " $4 " | " where "\t" file }' | sed 's/ in [^|]*| / at /'
+    /^ +#[0-9]+ / && !where && ($0 ~ /stb_[a-z_0-9]+\.h:|\/(frame|image|font|audio)\//) { where = $4 " " $5; sub(/ .*\//, " ", where); sub(/:[0-9]+$/, "", where) }
+    END { if (!what) what = "no longer reproduces"; print what " at " where "\t" file }' || true
 done | sort | awk -F'\t' '{ n[$1]++; ex[$1] = $2 } END { for (k in n) printf "  %4d x %s  (e.g. %s)\n", n[k], k, ex[k] }' | sort -rn
 [ $((crashes + leaks)) -eq 0 ]
