@@ -15,7 +15,7 @@ fuzz_build() { # [target]: configures out-fuzz with clang when needed and builds
   if [ ! -f out-fuzz/CMakeCache.txt ]; then
     local stb=()
     [ -n "${STB_INCLUDE_DIR:-}" ] && stb=(-DSTB_INCLUDE_DIR="$STB_INCLUDE_DIR")
-    CC=clang CXX=clang++ cmake -S . -B out-fuzz -DCMAKE_BUILD_TYPE=Release -DZARVIK_FUZZ=ON -DBUILD_TESTING=OFF \
+    CC=clang CXX=clang++ cmake -S . -B out-fuzz -DCMAKE_BUILD_TYPE=Release -DZARVIK_FUZZ=ON -DZARVIK_TESTS=OFF -DZARVIK_BENCH=OFF \
       "${stb[@]}" >/dev/null
   fi
   cmake --build out-fuzz -j "${FUZZ_BUILD_JOBS:-6}" --target "${1:+fuzz_}${1:-fuzz_targets}" >/dev/null

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs the build and test dependencies from Debian's archive (needs root or sudo).
-# `setup.sh clang` adds clang with its sanitizer and libFuzzer runtimes (fuzzing, TSan).
+# `setup.sh clang` adds clang with its sanitizer and libFuzzer runtimes (fuzzing).
 set -euo pipefail
 packages=(build-essential cmake openjdk-17-jdk-headless junit5 binutils python3 python3-fonttools
-          fonts-dejavu-core vorbis-tools libjorbis-java)
+          fonts-dejavu-core vorbis-tools libjorbis-java
+          maven libmaven-install-plugin-java libmaven-compiler-plugin-java libmaven-jar-plugin-java
+          libmaven-resources-plugin-java libsurefire-java)
 [ "${1:-}" = clang ] && packages+=(clang libclang-rt-dev)
 missing=()
 for p in "${packages[@]}"; do

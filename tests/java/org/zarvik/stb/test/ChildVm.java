@@ -10,6 +10,7 @@ import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
 import org.zarvik.stb.Library;
+import org.zarvik.stb.test.fixture.FixtureLibrary;
 
 /**
  * Runs a main class of the tests in a VM of its own, so that a crash inside stb fails one test
@@ -54,6 +55,7 @@ final class ChildVm {
         command.add("-Dzarvik.stb.library=" + System.getProperty("zarvik.stb.library"));
         command.add("-Dzarvik.stb.hostsupport=" + System.getProperty("zarvik.stb.hostsupport"));
         command.add("-Dzarvik.stb.source=" + System.getProperty("zarvik.stb.source", "."));
+        command.add("-D" + FixtureLibrary.PATH_PROPERTY + "=" + System.getProperty(FixtureLibrary.PATH_PROPERTY));
         command.add("-cp");
         command.add(String.join(java.io.File.pathSeparator, location(main), location(Library.class),
                 location(org.junit.jupiter.api.Assertions.class)));

@@ -18,7 +18,7 @@ import org.zarvik.stb.NativeMemory;
 import org.zarvik.stb.STBImage;
 import org.zarvik.stb.STBImageResize;
 import org.zarvik.stb.STBTruetype;
-import org.zarvik.stb.host.ResizeRecord;
+import org.zarvik.stb.test.fixture.ResizeRecord;
 import org.zarvik.stb.test.TestSupport.NativeBytes;
 
 /**
@@ -36,13 +36,13 @@ class ConcurrencyTest implements CountsAllocations {
 
     @Test
     void sixteenThreadsGetTheirSingleThreadResultsFlagsAndMessages() throws Exception {
-        byte[] png = ImageFixtures.encode(DecoderSamples.pattern(23, 17, BufferedImage.TYPE_INT_ARGB), "png");
-        byte[] jpeg = ImageFixtures.encode(DecoderSamples.pattern(31, 19, BufferedImage.TYPE_INT_RGB), "jpg");
+        byte[] png = ImageFixtures.encode(ImageFixtures.pattern(23, 17, BufferedImage.TYPE_INT_ARGB), "png");
+        byte[] jpeg = ImageFixtures.encode(ImageFixtures.pattern(31, 19, BufferedImage.TYPE_INT_RGB), "jpg");
         byte[] gif = ImageFixtures.animatedGif(5, 4, new int[] {0x102030, 0xff0000, 0x00ff00, 0x0000ff},
                 new byte[][] {{0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3},
                         {3, 2, 1, 0, 3, 2, 1, 0, 3, 2, 1, 0, 3, 2, 1, 0, 3, 2, 1, 0}}, new int[] {4, 9});
-        byte[] tga = DecoderSamples.tga(9, 6);
-        byte[] text = DecoderSamples.ascii("sixteen threads of zlib ".repeat(200));
+        byte[] tga = ImageFixtures.tga24(9, 6, ramp(9 * 6 * 3));
+        byte[] text = ImageFixtures.ascii("sixteen threads of zlib ".repeat(200));
         byte[] zlib = TestSupport.deflate(text, true, 9);
         // Failing inputs with different messages: a truncated PNG and bytes of no format.
         byte[] truncated = java.util.Arrays.copyOf(png, 40);
@@ -121,12 +121,21 @@ class ConcurrencyTest implements CountsAllocations {
         }
     }
 
+    /** Bytes 0, 37, 74, ... wrapping: pixel content for the formats built from raw samples. */
+    private static byte[] ramp(int length) {
+        byte[] bytes = new byte[length];
+        for (int i = 0; i < length; i++) {
+            bytes[i] = (byte) (i * 37);
+        }
+        return bytes;
+    }
+
     // ---- the jobs ----------------------------------------------------------------------
 
     private static byte[] load(NativeBytes file, int wanted) {
         int[] x = new int[1], y = new int[1], n = new int[1];
         long pixels = STBImage.nstbi_load_from_memory(file.address, file.length, x, y, n, wanted);
-        assertTrue(pixels != 0, DecoderSamples::failure);
+        assertTrue(pixels != 0, ImageFixtures::failure);
         byte[] bytes = NativeMemory.getBytes(pixels, x[0] * y[0] * (wanted == 0 ? n[0] : wanted));
         STBImage.nstbi_image_free(pixels);
         return bytes;
@@ -136,7 +145,7 @@ class ConcurrencyTest implements CountsAllocations {
         int[] x = new int[1], y = new int[1], z = new int[1], n = new int[1];
         long delays = NativeMemory.calloc(8);
         long pixels = STBImage.nstbi_load_gif_from_memory(file.address, file.length, delays, x, y, z, n, 4);
-        assertTrue(pixels != 0, DecoderSamples::failure);
+        assertTrue(pixels != 0, ImageFixtures::failure);
         byte[] bytes = NativeMemory.getBytes(pixels, x[0] * y[0] * 4 * z[0]);
         STBImage.nstbi_image_free(pixels);
         STBImage.nstbi_image_free(NativeMemory.getAddress(delays));
@@ -147,7 +156,7 @@ class ConcurrencyTest implements CountsAllocations {
     private static String failureOf(NativeBytes file) {
         assertEquals(0, STBImage.nstbi_load_from_memory(file.address, file.length, new int[1], new int[1],
                 new int[1], 0));
-        return DecoderSamples.failure();
+        return ImageFixtures.failure();
     }
 
     /** Fails a load and reads the message back on the same thread: it must be this load's. */

@@ -13,9 +13,14 @@ import org.zarvik.stb.STBImageWrite;
 import org.zarvik.stb.STBTTFontinfo;
 import org.zarvik.stb.STBTruetype;
 import org.zarvik.stb.host.Allocators;
-import org.zarvik.stb.host.PackRecords;
-import org.zarvik.stb.host.ResizeRecord;
-import org.zarvik.stb.host.WriteBuffer;
+import org.zarvik.stb.host.Layouts.StbttBakedchar;
+import org.zarvik.stb.host.Layouts.StbttPackContext;
+import org.zarvik.stb.host.Layouts.StbttPackedchar;
+import org.zarvik.stb.host.Layouts.StbttVertex;
+import org.zarvik.stb.test.fixture.CountingAllocators;
+
+import org.zarvik.stb.test.fixture.ResizeRecord;
+import org.zarvik.stb.test.fixture.WriteBuffer;
 
 /**
  * One complete operation per family member that takes its memory from the allocator table, and the
@@ -42,12 +47,12 @@ final class TableOperations {
     /** Every operation by name: family, then member. */
     static final Map<String, Supplier<Outcome>> ALL = new LinkedHashMap<>();
 
-    private static final BufferedImage PICTURE = DecoderSamples.pattern(13, 9, BufferedImage.TYPE_INT_ARGB);
+    private static final BufferedImage PICTURE = ImageFixtures.pattern(13, 9, BufferedImage.TYPE_INT_ARGB);
 
     static {
         byte[] png = ImageFixtures.encode(PICTURE, "png");
-        byte[] png16 = ImageFixtures.encode(DecoderSamples.pattern(7, 5, BufferedImage.TYPE_USHORT_GRAY), "png");
-        byte[] jpeg = ImageFixtures.encode(DecoderSamples.pattern(19, 11, BufferedImage.TYPE_INT_RGB), "jpg");
+        byte[] png16 = ImageFixtures.encode(ImageFixtures.pattern(7, 5, BufferedImage.TYPE_USHORT_GRAY), "png");
+        byte[] jpeg = ImageFixtures.encode(ImageFixtures.pattern(19, 11, BufferedImage.TYPE_INT_RGB), "jpg");
         byte[] rgbe = new byte[6 * 4 * 4];
         for (int i = 0; i < rgbe.length; i++) {
             rgbe[i] = (byte) (i % 4 == 3 ? 128 : i * 7);
@@ -61,15 +66,15 @@ final class TableOperations {
         ALL.put("image.png16", () -> load(png16, 16, 1));
         ALL.put("image.png16-to-8", () -> load(png16, 8, 1));
         ALL.put("image.jpeg", () -> load(jpeg, 8, 3));
-        byte[] bmp = ImageFixtures.encode(DecoderSamples.pattern(6, 5, BufferedImage.TYPE_INT_RGB), "bmp");
+        byte[] bmp = ImageFixtures.encode(ImageFixtures.pattern(6, 5, BufferedImage.TYPE_INT_RGB), "bmp");
         ALL.put("image.bmp", () -> load(bmp, 8, 4));
-        ALL.put("image.tga", () -> load(DecoderSamples.tga(5, 4), 8, 0));
-        ALL.put("image.psd", () -> load(DecoderSamples.psd(5, 4, 3, 8), 8, 0));
+        ALL.put("image.tga", () -> load(ImageFixtures.tga24(5, 4, ramp(5 * 4 * 3)), 8, 0));
+        ALL.put("image.psd", () -> load(ImageFixtures.psdRgb(5, 4, ramp(5 * 4 * 3)), 8, 0));
         ALL.put("image.hdr", () -> load(hdr, 32, 3));
         ALL.put("image.hdr-to-8", () -> load(hdr, 8, 3));
         ALL.put("image.gif-frames", () -> gifFrames(gif));
 
-        byte[] text = DecoderSamples.ascii("stb zlib ".repeat(300));
+        byte[] text = ImageFixtures.ascii("stb zlib ".repeat(300));
         byte[] zlib = TestSupport.deflate(text, true, 9), raw = TestSupport.deflate(text, false, 9);
         ALL.put("zlib.malloc", () -> inflate(zlib, 0));
         ALL.put("zlib.guesssize", () -> inflate(zlib, 16));
@@ -93,6 +98,15 @@ final class TableOperations {
         ALL.put("font.pack", TableOperations::pack);
     }
 
+    /** Bytes 0, 37, 74, ... wrapping: pixel content for the formats built from raw samples. */
+    private static byte[] ramp(int length) {
+        byte[] bytes = new byte[length];
+        for (int i = 0; i < length; i++) {
+            bytes[i] = (byte) (i * 37);
+        }
+        return bytes;
+    }
+
     // ---- image decoding -------------------------------------------------------------
 
     private static Outcome load(byte[] file, int bits, int wanted) {
@@ -105,7 +119,7 @@ final class TableOperations {
                 default -> STBImage.nstbi_loadf_from_memory(data, file.length, x, y, n, wanted);
             };
             if (pixels == 0) {
-                return Outcome.failed(DecoderSamples.failure());
+                return Outcome.failed(ImageFixtures.failure());
             }
             byte[] bytes = NativeMemory.getBytes(pixels, x[0] * y[0] * (wanted == 0 ? n[0] : wanted) * bits / 8);
             STBImage.nstbi_image_free(pixels);
@@ -121,7 +135,7 @@ final class TableOperations {
         try {
             long pixels = STBImage.nstbi_load_gif_from_memory(data, file.length, delays, x, y, z, n, 4);
             if (pixels == 0) {
-                return Outcome.failed(DecoderSamples.failure());
+                return Outcome.failed(ImageFixtures.failure());
             }
             byte[] bytes = NativeMemory.getBytes(pixels, x[0] * y[0] * 4 * z[0]);
             STBImage.nstbi_image_free(pixels);
@@ -141,7 +155,7 @@ final class TableOperations {
                     : initialSize < 0 ? STBImage.nstbi_zlib_decode_noheader_malloc(data, stream.length, length)
                     : STBImage.nstbi_zlib_decode_malloc_guesssize(data, stream.length, initialSize, length);
             if (out == 0) {
-                return Outcome.failed(DecoderSamples.failure());
+                return Outcome.failed(ImageFixtures.failure());
             }
             byte[] bytes = NativeMemory.getBytes(out, NativeMemory.getInt(length));
             STBImage.nstbi_image_free(out);
@@ -267,8 +281,6 @@ final class TableOperations {
         }
     }
 
-    private static final int VERTEX_BYTES = 14; // stbtt_vertex: six shorts, type and padding
-
     private static Outcome shape() {
         try (Fonts.Loaded font = new Fonts.Loaded(FONT, 0)) {
             long vertices = NativeMemory.calloc(8);
@@ -278,7 +290,7 @@ final class TableOperations {
                 if (count == 0 || block == 0) {
                     return Outcome.failed(count + " vertices");
                 }
-                byte[] bytes = NativeMemory.getBytes(block, count * VERTEX_BYTES);
+                byte[] bytes = NativeMemory.getBytes(block, count * StbttVertex.SIZEOF);
                 STBTruetype.nstbtt_FreeShape(font.info, block);
                 return Outcome.of(bytes);
             } finally {
@@ -291,11 +303,11 @@ final class TableOperations {
 
     private static Outcome bake() {
         long data = NativeMemory.copyOf(FONT), pixels = NativeMemory.calloc(ATLAS * ATLAS),
-                chars = NativeMemory.calloc((long) CHARS * STBTruetype.STBTT_BAKEDCHAR_SIZEOF);
+                chars = NativeMemory.calloc((long) CHARS * StbttBakedchar.SIZEOF);
         try {
             int row = STBTruetype.nstbtt_BakeFontBitmap(data, 0, 20, pixels, ATLAS, ATLAS, FIRST, CHARS, chars);
             return row <= 0 ? Outcome.failed(Integer.toString(row)) : Outcome.of(atlas(pixels, chars,
-                    CHARS * STBTruetype.STBTT_BAKEDCHAR_SIZEOF));
+                    CHARS * StbttBakedchar.SIZEOF));
         } finally {
             NativeMemory.free(chars);
             NativeMemory.free(pixels);
@@ -305,8 +317,8 @@ final class TableOperations {
 
     private static Outcome pack() {
         long data = NativeMemory.copyOf(FONT), pixels = NativeMemory.calloc(ATLAS * ATLAS),
-                chars = NativeMemory.calloc((long) CHARS * STBTruetype.STBTT_PACKEDCHAR_SIZEOF),
-                context = NativeMemory.calloc(PackRecords.PACK_CONTEXT_SIZEOF);
+                chars = NativeMemory.calloc((long) CHARS * StbttPackedchar.SIZEOF),
+                context = NativeMemory.calloc(StbttPackContext.SIZEOF);
         try {
             if (STBTruetype.nstbtt_PackBegin(context, pixels, ATLAS, ATLAS, 0, 1, 0) == 0) {
                 return Outcome.failed("PackBegin 0");
@@ -315,7 +327,7 @@ final class TableOperations {
             int ok = STBTruetype.nstbtt_PackFontRange(context, data, 0, 20, FIRST, CHARS, chars);
             STBTruetype.nstbtt_PackEnd(context);
             return ok == 0 ? Outcome.failed("PackFontRange 0") : Outcome.of(atlas(pixels, chars,
-                    CHARS * STBTruetype.STBTT_PACKEDCHAR_SIZEOF));
+                    CHARS * StbttPackedchar.SIZEOF));
         } finally {
             NativeMemory.free(context);
             NativeMemory.free(chars);
@@ -341,14 +353,14 @@ final class TableOperations {
         Supplier<Outcome> operation = ALL.get(name);
         // Only the image loaders promise a message; the zlib decoders report by null alone.
         boolean image = name.startsWith("image.");
-        Allocators.installCounting();
+        CountingAllocators.install();
         Outcome first = operation.get();
-        long allocations = Allocators.calls(Allocators.MALLOC) + Allocators.calls(Allocators.REALLOC);
+        long allocations = CountingAllocators.calls(Allocators.MALLOC) + CountingAllocators.calls(Allocators.REALLOC);
         if (first.result() == null) {
             System.out.println("FAIL the operation fails with a working table: " + first.failure());
         }
-        if (Allocators.liveBlocks() != 0) {
-            System.out.println("FAIL " + Allocators.liveBlocks() + " blocks left by a successful run");
+        if (CountingAllocators.liveBlocks() != 0) {
+            System.out.println("FAIL " + CountingAllocators.liveBlocks() + " blocks left by a successful run");
         }
         if (mode.equals("empty")) {
             // An operation that allocates nothing must still succeed; any other must fail.
@@ -358,13 +370,13 @@ final class TableOperations {
             return;
         }
         for (int k = 1; k <= allocations; k++) {
-            Allocators.resetCounts();
-            Allocators.failAllocation(k);
+            CountingAllocators.reset();
+            CountingAllocators.failAllocation(k);
             Outcome outcome = operation.get();
-            Allocators.failAllocation(0);
+            CountingAllocators.failAllocation(0);
             check(outcome, first.result(), image, "allocation " + k + " of " + allocations + " failing");
-            if (Allocators.liveBlocks() != 0) {
-                System.out.println("FAIL allocation " + k + " failing: " + Allocators.liveBlocks() + " blocks left");
+            if (CountingAllocators.liveBlocks() != 0) {
+                System.out.println("FAIL allocation " + k + " failing: " + CountingAllocators.liveBlocks() + " blocks left");
             }
         }
         System.out.println("DONE " + allocations + " allocations swept");
