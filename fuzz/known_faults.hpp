@@ -89,6 +89,14 @@ inline bool resize_reflects_two_pixels(int input_w, int edge_h, int input_h, int
     return (input_w <= 2 && edge_h == 1) || (input_h <= 2 && edge_v == 1);
 }
 
+// resize/wrap_box_2ch_28_to_22_decode_overflow: the wrap edge horizontally with the box filter
+// and two or more channels (28 -> 22 wide) copies the wrapped margin past the decode buffer.
+inline bool resize_wraps_horizontally(int edge_h) { return edge_h == 2; }
+
+// resize_split/input_subrect_*: an input sub-rectangle with fractional bounds writes before the
+// decode buffer or reads the ring buffer at -1.
+inline bool resize_input_subrect(bool set) { return set; }
+
 // resize_split: splitting a vertical enlargement into ranges gives another result than the
 // unsplit resize (and reads the ring buffer at -1) on odd output heights.
 inline bool split_enlarging(int input_h, int output_h) { return output_h > input_h; }
