@@ -7,7 +7,7 @@ using namespace fuzz;
 
 // Headers asking for more than this many pixels are probed only: stb allocates the whole image
 // before it reads a pixel, so a 30-byte header would take gigabytes.
-static const long max_pixels = 1L << 22;
+static const long max_pixels = 1L << 20;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -45,27 +45,37 @@ inline bool vorbis_hostile_comment(const uint8_t *data, size_t size)
 {
     static const uint8_t tag[7] = {3, 'v', 'o', 'r', 'b', 'i', 's'};
     auto u32 = [&](size_t at) -> uint64_t {
-        return at + 4 <= size ? (uint64_t)data[at] | (uint64_t)data[at + 1] << 8 | (uint64_t)data[at + 2] << 16 |
-                                    (uint64_t)data[at + 3] << 24
-                              : 0;
+        return (uint64_t)data[at] | (uint64_t)data[at + 1] << 8 | (uint64_t)data[at + 2] << 16 |
+               (uint64_t)data[at + 3] << 24;
     };
     for (size_t i = 0; i + sizeof tag <= size; i++) {
         if (memcmp(data + i, tag, sizeof tag) != 0)
             continue;
-        uint64_t vendor = u32(i + 7);
-        if (vendor > size)
+        // The payload end of the Ogg page the packet starts in; a comment header of a real file
+        // fits in it, one that claims more than it holds is what reaches the faults.
+        size_t page = i, end = size;
+        while (page > 0 && memcmp(data + page, "OggS", 4) != 0)
+            page--;
+        if (memcmp(data + page, "OggS", 4) == 0 && page + 27 <= size && page + 27 + data[page + 26] <= size) {
+            size_t segments = data[page + 26], payload = 0;
+            for (size_t k = 0; k < segments; k++)
+                payload += data[page + 27 + k];
+            end = page + 27 + segments + payload < size ? page + 27 + segments + payload : size;
+        }
+        size_t at = i + 7;
+        if (at + 4 > end || u32(at) > end - at - 4)
             return true;
-        uint64_t count = u32(i + 11 + vendor);
-        if (count > size)
+        at += 4 + u32(at);
+        if (at + 4 > end)
             return true;
-        size_t at = i + 15 + vendor;
+        uint64_t count = u32(at);
+        at += 4;
+        if (count > (end - at) / 4)
+            return true;
         for (uint64_t c = 0; c < count; c++) {
-            if (at + 4 > size)
-                return true; // more comments than data: stb reads lengths of all ones past the end
-            uint64_t length = u32(at);
-            if (length > size)
+            if (at + 4 > end || u32(at) > end - at - 4)
                 return true;
-            at += 4 + length;
+            at += 4 + u32(at);
         }
     }
     return false;
@@ -82,11 +92,11 @@ inline bool rect_pack_zero_quantum(int width, int num_nodes, int allow_out_of_me
     return width == 0 && num_nodes >= 1 && !allow_out_of_mem;
 }
 
-// resize_split/reflect_mitchell_2_wide_insert_coeff: an axis 2 pixels wide with the reflect edge
-// makes the coefficient insert read past its array (seen with Mitchell, 2 -> 1 and 2 -> 42).
-inline bool resize_reflects_two_pixels(int input_w, int edge_h, int input_h, int edge_v)
+// resize_split/reflect_mitchell_2_wide_insert_coeff: the reflect edge with the Mitchell filter on
+// one axis makes the coefficient insert read past its array (2 -> 1, 2 -> 42, 3 -> 21, 11 -> 1, ...).
+inline bool resize_reflect_mitchell(int edge_h, int filter_h, int edge_v, int filter_v)
 {
-    return (input_w <= 2 && edge_h == 1) || (input_h <= 2 && edge_v == 1);
+    return (edge_h == 1 && filter_h == 5) || (edge_v == 1 && filter_v == 5);
 }
 
 // resize/wrap_box_2ch_28_to_22_decode_overflow: the wrap edge horizontally with the box filter

@@ -20,6 +20,7 @@ fi
 [ -n "${FUZZ_PREBUILT:-}" ] || fuzz_build "$target"
 
 corpus=out-fuzz/corpus/$target findings=out-fuzz/findings/$target
+rm -rf "$findings"   # this campaign's findings only; the corpus carries on
 mkdir -p "$corpus" "$findings"
 log=out-fuzz/findings/$target.log
 "$fuzz_bin/$target" -fork="$jobs" -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
