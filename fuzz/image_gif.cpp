@@ -1,6 +1,5 @@
 // Animated GIF loads from memory: every frame, the delays, a wanted channel count and flipping
 // from the input's last byte.
-#include "known_faults.hpp"
 #include "natives.hpp"
 
 using namespace fuzz;
@@ -13,8 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const uint8_t knobs = size ? data[size - 1] : 0;
     const int wanted = knobs % 5;
     const bool flip = knobs >> 3 & 1;
-    if (skip_known() && (gif_disposes_to_previous(data, size) || gif_flip_with_fewer_channels(flip, wanted)))
-        return 0;
     Java_org_zarvik_stb_STBImage_stbi_1set_1flip_1vertically_1on_1load_1thread(nullptr, nullptr, flip);
 
     int w = 0, h = 0, n = 0;

@@ -1,6 +1,5 @@
 // The five writers to a write function. The first bytes pick the format, size, channels,
 // stride, quality and the writer's options; the rest are the pixels, repeated to fill the image.
-#include "known_faults.hpp"
 #include "natives.hpp"
 
 using namespace fuzz;
@@ -25,8 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int extra_stride = input.range(0, 7);
     const int quality = input.range(0, 110);
     const uint8_t options = input.byte();
-    if (skip_known() && format == 0 && png_zero_width(w))
-        return 0;
     *pointer<int>(Java_org_zarvik_stb_STBImageWrite_nstbi_1write_1png_1compression_1level(nullptr, nullptr)) =
         options % 10 - 1;
     *pointer<int>(Java_org_zarvik_stb_STBImageWrite_nstbi_1write_1force_1png_1filter(nullptr, nullptr)) =

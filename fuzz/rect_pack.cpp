@@ -3,7 +3,6 @@
 // do not overlap.
 #include <stb_rect_pack.h>
 
-#include "known_faults.hpp"
 #include "natives.hpp"
 
 using namespace fuzz;
@@ -15,8 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int num_nodes = input.range(-1, 320);
     const int heuristic = input.range(0, 2);
     const int allow_out_of_mem = input.byte() & 1;
-    if (skip_known() && rect_pack_zero_quantum(width, num_nodes, allow_out_of_mem))
-        return 0;
     const int count = (int)(input.rest_size() / 2);
     stbrp_rect *rects = (stbrp_rect *)malloc(sizeof(stbrp_rect) * (count ? count : 1));
     for (int i = 0; i < count; i++) {

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int edge = input.range(0, 3), filter = input.range(0, 6);
     const int in_pad = input.range(0, 3), out_pad = input.range(0, 3);
     const bool allocate = input.byte() & 1;
-    if (skip_known() && (resize_reflect_mitchell(edge, filter, edge, filter) || resize_wraps_horizontally(edge)))
+    if (skip_known() && resize_wraps_horizontally(edge))
         return 0;
 
     const int channels = channels_of_layout[layout];

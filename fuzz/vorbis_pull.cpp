@@ -3,7 +3,6 @@
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
 
-#include "known_faults.hpp"
 #include "natives.hpp"
 
 using namespace fuzz;
@@ -15,9 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size > (1u << 20))
         return 0;
-    bool use_buffer = size % 2 == 0 || (skip_known() && vorbis_libc_open_leaks());
-    if (skip_known() && vorbis_hostile_comment(data, size))
-        return 0;
+    bool use_buffer = size % 2 == 0;
     stb_vorbis_alloc alloc = {nullptr, alloc_buffer_bytes};
     if (use_buffer)
         alloc.alloc_buffer = (char *)malloc(alloc_buffer_bytes);

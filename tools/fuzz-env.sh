@@ -10,7 +10,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1:suppres
 fuzz_build() { # [target]: configures out-fuzz with clang when needed and builds the target or all
   if ! echo 'int LLVMFuzzerTestOneInput(const char *d, long n) { return 0; }' |
       clang -fsanitize=fuzzer,address -x c - -o /dev/null 2>/dev/null; then
-    bash tools/setup.sh clang
+    bash tools/setup.sh clang libclang-rt-dev
   fi
   if [ ! -f out-fuzz/CMakeCache.txt ]; then
     local stb=()

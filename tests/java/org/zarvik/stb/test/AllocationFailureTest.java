@@ -32,17 +32,11 @@ class AllocationFailureTest {
                     + "\"Image not of any known type, or corrupt\""),
             Map.entry("empty image.jpeg", "with no allocator the JPEG decoder's state allocation is reported as "
                     + "\"Image not of any known type, or corrupt\""),
-            Map.entry("sweep image.png16-to-8", "the decoded 16-bit image leaks when the 8-bit conversion allocation fails"),
-            Map.entry("sweep write.png", "stbi_zlib_compress does not check its realloc and writes through null"),
-            Map.entry("sweep write.hdr", "the HDR writer does not check its scanline allocation"),
-            Map.entry("empty write.hdr", "the HDR writer does not check its scanline allocation"),
             Map.entry("sweep font.bake", "a failed glyph allocation leaves the glyph blank and baking still succeeds"),
             Map.entry("sweep font.pack", "a failed glyph allocation leaves the glyph blank and packing still succeeds"),
             Map.entry("sweep font.bitmap", "a failed outline or rasteriser allocation gives a blank bitmap, not null"),
-            Map.entry("sweep font.sdf", "stbtt_GetGlyphSDF does not check its allocations (SIGSEGV), and a failed "
-                    + "outline allocation gives a blank field"),
-            Map.entry("empty font.sdf", "stbtt_GetGlyphSDF does not check its allocation"),
-            Map.entry("empty font.bake", "stbtt_BakeFontBitmap reports success with an empty atlas"));
+            Map.entry("sweep font.sdf", "a failed outline allocation gives a blank field, not null"),
+            Map.entry("empty font.bake", "stbtt_BakeFontBitmap reports success with an empty atlas (as the README says)"));
 
     @TestFactory
     Stream<DynamicTest> everyFailingAllocationIsSurvivedReportedAndReleased() {

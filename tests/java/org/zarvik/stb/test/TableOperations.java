@@ -1,10 +1,15 @@
 package org.zarvik.stb.test;
 
 import java.awt.image.BufferedImage;
+import java.io.ByteArrayInputStream;
+import java.io.IOException;
+import java.io.UncheckedIOException;
+import java.nio.ByteBuffer;
 import java.util.Arrays;
 import java.util.LinkedHashMap;
 import java.util.Map;
 import java.util.function.Supplier;
+import javax.imageio.ImageIO;
 import org.zarvik.stb.LibSTB;
 import org.zarvik.stb.NativeMemory;
 import org.zarvik.stb.STBImage;
@@ -188,9 +193,26 @@ final class TableOperations {
                 case "hdr" -> STBImageWrite.nstbi_write_hdr_to_func(f, out.context, w, h, comp, pixels);
                 default -> STBImageWrite.nstbi_write_jpg_to_func(f, out.context, w, h, comp, pixels, 90);
             };
-            return ok == 0 ? Outcome.failed("0") : Outcome.of(out.contents());
+            if (ok == 0) {
+                return Outcome.failed("0");
+            }
+            // A PNG compressed with fewer match candidates (a hash chain that could not grow) is
+            // another file of the same pixels; the pixels are what must not change.
+            return Outcome.of(format.equals("png") ? pixelsOf(out.contents()) : out.contents());
         } finally {
             NativeMemory.free(pixels);
+        }
+    }
+
+    private static byte[] pixelsOf(byte[] png) {
+        try {
+            BufferedImage image = ImageIO.read(new ByteArrayInputStream(png));
+            int[] argb = image.getRGB(0, 0, image.getWidth(), image.getHeight(), null, 0, image.getWidth());
+            ByteBuffer bytes = ByteBuffer.allocate(argb.length * 4);
+            bytes.asIntBuffer().put(argb);
+            return bytes.array();
+        } catch (IOException e) {
+            throw new UncheckedIOException(e);
         }
     }
 
