@@ -165,7 +165,14 @@ def main():
     put("resize", "srgb", bytes([1, 9, 9, 9, 3, 11, 0, 2, 5, 0, 0, 0]) + pixels(9, 9, 4))
     # resize_split: in w, in h, out w, out h, layout, type, edges, filters, splits, area, then pixels
     put("resize_split", "shrink", bytes([20, 30, 7, 9, 4, 0, 0, 0, 0, 0, 4, 0]) + pixels(20, 30, 4))
+    fonts()
     put("resize_split", "area", bytes([12, 12, 30, 6, 1, 4, 1, 2, 3, 4, 2, 3, 5, 2, 9, 4, 20, 30, 10, 1]) + pixels(12, 12, 1))
+
+
+def fonts():
+    fixtures = os.path.join(root, "..", "tests", "fixtures", "fonts")
+    for name in ("kern.ttf", "cff.otf", "gpos-kern.ttf"):
+        put("font", name, open(os.path.join(fixtures, name), "rb").read())
 
 
 if __name__ == "__main__":

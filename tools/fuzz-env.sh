@@ -1,5 +1,5 @@
 # Sourced by the fuzz scripts: the target list, the sanitizer options and the clang build.
-fuzz_targets=(image_load image_gif zlib vorbis_pull vorbis_push image_write rect_pack resize resize_split)
+fuzz_targets=(image_load image_gif zlib vorbis_pull vorbis_push image_write rect_pack resize resize_split font)
 fuzz_bin=out-fuzz/fuzz
 # HotSpot is not involved here, so ASan may keep its defaults but for two: an allocation that
 # cannot be served returns null (stb's out-of-memory paths run instead of a libFuzzer report),
