@@ -6,11 +6,9 @@
 set -euo pipefail
 source "$(dirname "$0")/env.sh"   # installs what is missing, configures and builds out/ (the test jars)
 cmake --build out -j "${BUILD_JOBS:-6}" --target test_jars >/dev/null
-if [ ! -f out-tsan/CMakeCache.txt ]; then
-  stb=()
-  [ -n "${STB_INCLUDE_DIR:-}" ] && stb=(-DSTB_INCLUDE_DIR="$STB_INCLUDE_DIR")
-  cmake -S . -B out-tsan -DCMAKE_BUILD_TYPE=Release -DZARVIK_TSAN=ON -DZARVIK_TESTS=ON -DZARVIK_BENCH=OFF "${stb[@]}" >/dev/null
-fi
+stb=()
+[ -n "${STB_INCLUDE_DIR:-}" ] && stb=(-DSTB_INCLUDE_DIR="$STB_INCLUDE_DIR")
+cmake -S . -B out-tsan -DCMAKE_BUILD_TYPE=Release -DZARVIK_TSAN=ON -DZARVIK_TESTS=ON -DZARVIK_BENCH=OFF "${stb[@]}" >/dev/null
 cmake --build out-tsan -j "${BUILD_JOBS:-6}" --target zarvik_stb zarvik_hostsupport zarvik_testsupport >/dev/null
 
 runtime=$(gcc -print-file-name=libtsan.so)
