@@ -19,16 +19,18 @@ if [ "$target" = list ]; then
 fi
 [ -n "${FUZZ_PREBUILT:-}" ] || fuzz_build "$target"
 
-corpus=out-fuzz/corpus/$target findings=out-fuzz/findings/$target
+# FUZZ_RUN_PREFIX keeps a run's findings and log apart from another run of the same target.
+run=${FUZZ_RUN_PREFIX:-}$target
+corpus=out-fuzz/corpus/$target findings=out-fuzz/findings/$run
 rm -rf "$findings"   # this campaign's findings only; the corpus carries on
 mkdir -p "$corpus" "$findings"
-log=out-fuzz/findings/$target.log
+log=out-fuzz/findings/$run.log
 "$fuzz_bin/$target" -fork="$jobs" -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
   -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
   -artifact_prefix="$findings/" "$corpus" "fuzz/seeds/$target" >"$log" 2>&1 || true
 
 # Fork mode prints "#EXECS: cov: ... oom/timeout/crash: O/T/C ..." lines; the last one is the total.
-execs=$(grep -oE '^#[0-9]+' "$log" | tail -1 | tr -d '#')
+execs=$(grep -aoE '^#[0-9]+' "$log" | tail -1 | tr -d '#')
 count() { find "$findings" -maxdepth 1 -name "$1-*" | wc -l; }
 crashes=$(count crash) leaks=$(count leak) ooms=$(count oom) timeouts=$(count timeout)
 echo "$target: ${execs:-0} execs in ${seconds} s; crashes $crashes, leaks $leaks, out-of-memory $ooms, timeouts $timeouts (log $log)"
