@@ -52,6 +52,9 @@ final class ChildVm {
         // A crash report goes with the test's files, not into the working directory.
         command.add("-XX:ErrorFile=" + TestSupport.workDir("child-vm").resolve("hs_err_%p.log"));
         command.add("-XX:-CreateCoredumpOnCrash");
+        // Short-lived: start fast rather than compile well.
+        command.add("-XX:TieredStopAtLevel=1");
+        command.add("-XX:+UseSerialGC");
         command.add("-Dzarvik.stb.library=" + System.getProperty("zarvik.stb.library"));
         command.add("-Dzarvik.stb.hostsupport=" + System.getProperty("zarvik.stb.hostsupport"));
         command.add("-Dzarvik.stb.source=" + System.getProperty("zarvik.stb.source", "."));
