@@ -18,9 +18,11 @@ import org.zarvik.stb.STBImage;
 import org.zarvik.stb.STBImageResize;
 import org.zarvik.stb.STBImageWrite;
 import org.zarvik.stb.STBRectPack;
+import org.zarvik.stb.STBTTFontinfo;
 import org.zarvik.stb.STBTruetype;
 import org.zarvik.stb.STBVorbis;
 import org.zarvik.stb.host.Allocators;
+import org.zarvik.stb.host.FontCheck;
 import org.zarvik.stb.host.Layouts.StbrpContext;
 import org.zarvik.stb.host.Layouts.StbrpNode;
 import org.zarvik.stb.host.Layouts.StbrpRect;
@@ -58,6 +60,7 @@ final class MendedFaults {
         CASES.put("pngLoadUnderAllocationFailure", new Case(MendedFaults::pngLoadUnderAllocationFailure, List.of()));
         CASES.put("glyphsUnderAllocationFailure", new Case(MendedFaults::glyphsUnderAllocationFailure, List.of()));
         CASES.put("rectPackZeroWidthTarget", new Case(MendedFaults::rectPackZeroWidthTarget, List.of()));
+        CASES.put("sdfOutlineStartingWithALine", new Case(MendedFaults::sdfOutlineStartingWithALine, List.of()));
     }
 
     public static void main(String[] args) {
@@ -403,6 +406,28 @@ final class MendedFaults {
                         }
                     }
                 }
+            }
+        }
+        assertEquals(0, CountingAllocators.liveBlocks());
+    }
+
+    /**
+     * A CFF glyph whose outline starts with a line: its distance field read the point before the
+     * first vertex (a read before the vertex block, seen under AddressSanitizer). Each field is
+     * built and released, and the outline has no move to start from.
+     */
+    static void sdfOutlineStartingWithALine() {
+        byte[] font = reproducer("cff_line_first_sdf_underread.otf");
+        // The padding the font check asks for follows the data, as the API lays fonts out.
+        try (NativeBlock data = new NativeBlock(font.length + FontCheck.PADDING);
+                NativeBlock info = new NativeBlock(STBTTFontinfo.SIZEOF); NativeBlock box = new NativeBlock(16)) {
+            NativeMemory.putBytes(data.address, font);
+            assertEquals(1, STBTruetype.nstbtt_InitFont(info.address, data.address, 0));
+            float scale = STBTruetype.nstbtt_ScaleForPixelHeight(info.address, 24) / 2;
+            for (int codepoint : new int[] {'A', 'g', '&', 0xE9, 0x20AC}) {
+                long field = STBTruetype.nstbtt_GetCodepointSDF(info.address, scale, codepoint, 2, (byte) 128, 32f,
+                        box.address, box.address + 4, box.address + 8, box.address + 12);
+                STBTruetype.nstbtt_FreeSDF(field, 0);
             }
         }
         assertEquals(0, CountingAllocators.liveBlocks());
