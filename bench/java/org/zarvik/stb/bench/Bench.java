@@ -32,7 +32,14 @@ import org.zarvik.stb.STBPerlin;
 import org.zarvik.stb.STBTTFontinfo;
 import org.zarvik.stb.STBTruetype;
 import org.zarvik.stb.STBVorbis;
+import org.zarvik.stb.api.font.GlyphBitmap;
+import org.zarvik.stb.api.font.HorizontalMetrics;
+import org.zarvik.stb.api.image.ImageDecoder;
 import org.zarvik.stb.api.internal.Scratch;
+import org.zarvik.stb.api.noise.Perlin;
+import org.zarvik.stb.api.texture.Dxt;
+import org.zarvik.stb.api.texture.DxtFormat;
+import org.zarvik.stb.api.texture.DxtMode;
 import org.zarvik.stb.host.Allocators;
 
 /**
@@ -256,7 +263,116 @@ public final class Bench {
             }
             sink[0] += sum;
         });
+        safeFamilies(font, info, sink);
         System.err.println("(sink " + sink[0] + ")");
+    }
+
+    /** One row per family that the issue holds to the goal, each against the address form it calls. */
+    void safeFamilies(long font, long info, int[] sink) throws IOException {
+        long ints = NativeMemory.calloc(16);
+        int n = (int) reps(2_000_000);
+        try (org.zarvik.stb.api.font.Font safeFont = org.zarvik.stb.api.font.Font.open(Paths.get(FONT))) {
+            safeApiRow("font metrics: Font.codepointHMetrics", n, () -> {
+                int sum = 0;
+                for (int i = 0; i < n; i++) {
+                    HorizontalMetrics m = safeFont.codepointHMetrics('A' + i % 26);
+                    sum += m.advanceWidth() + m.leftSideBearing();
+                }
+                sink[0] += sum;
+            }, () -> {
+                int sum = 0;
+                for (int i = 0; i < n; i++) {
+                    STBTruetype.nstbtt_GetCodepointHMetrics(info, 'A' + i % 26, ints, ints + 4);
+                    sum += NativeMemory.getInt(ints) + NativeMemory.getInt(ints + 4);
+                }
+                sink[0] += sum;
+            });
+
+            int glyphs = (int) reps(100_000);
+            float scale = STBTruetype.nstbtt_ScaleForPixelHeight(info, 32);
+            safeApiRow("glyph bitmap at 32 px: Font.codepointBitmap", glyphs, () -> {
+                int sum = 0;
+                for (int i = 0; i < glyphs; i++) {
+                    try (GlyphBitmap bitmap = safeFont.codepointBitmap('A' + i % 26, scale, scale)) {
+                        sum += bitmap.width();
+                    }
+                }
+                sink[0] += sum;
+            }, () -> {
+                int sum = 0;
+                for (int i = 0; i < glyphs; i++) {
+                    STBTruetype.nstbtt_FreeBitmap(STBTruetype.nstbtt_GetCodepointBitmap(info, 0, scale, 'A' + i % 26,
+                            ints, ints + 4, ints + 8, ints + 12), 0);
+                    sum += NativeMemory.getInt(ints);
+                }
+                sink[0] += sum;
+            });
+        }
+
+        // The raw side decodes a native copy made once; the safe side copies the byte[] each call.
+        byte[] png = Inputs.png(Inputs.photo(16));
+        long data = NativeMemory.copyOf(png);
+        int loads = (int) reps(200_000);
+        ImageDecoder decoder = ImageDecoder.standard();
+        safeApiRow("16x16 PNG from a byte[]: ImageDecoder.decode", loads, () -> {
+            int sum = 0;
+            for (int i = 0; i < loads; i++) {
+                try (org.zarvik.stb.api.image.Image image = decoder.decode(png)) {
+                    sum += image.width();
+                }
+            }
+            sink[0] += sum;
+        }, () -> {
+            int sum = 0;
+            for (int i = 0; i < loads; i++) {
+                STBImage.nstbi_image_free(expectNonZero(STBImage.nstbi_load_from_memory(data, png.length, ints,
+                        ints + 4, ints + 8, 0)));
+                sum += NativeMemory.getInt(ints);
+            }
+            sink[0] += sum;
+        });
+        NativeMemory.free(data);
+
+        int blocks = (int) reps(1_000_000);
+        byte[] texels = new byte[64], compressed = new byte[8];
+        for (int i = 0; i < 64; i++) {
+            texels[i] = (byte) (i * 37 + (i >> 2) * 11);
+        }
+        long source = NativeMemory.copyOf(texels), dest = NativeMemory.calloc(8);
+        safeApiRow("DXT block (BC1, normal): Dxt.compressBlock, byte[]", blocks, () -> {
+            int sum = 0;
+            for (int i = 0; i < blocks; i++) {
+                Dxt.compressBlock(DxtFormat.BC1, texels, 0, compressed, 0, DxtMode.NORMAL);
+                sum += compressed[0];
+            }
+            sink[0] += sum;
+        }, () -> {
+            int sum = 0;
+            for (int i = 0; i < blocks; i++) {
+                STBDXT.nstb_compress_dxt_block(dest, source, 0, STBDXT.STB_DXT_NORMAL);
+                sum += NativeMemory.getByte(dest);
+            }
+            sink[0] += sum;
+        });
+        NativeMemory.free(source);
+        NativeMemory.free(dest);
+
+        float[] noise = new float[1];
+        safeApiRow("Perlin noise: Perlin.noise", n, () -> {
+            float sum = 0;
+            for (int i = 0; i < n; i++) {
+                sum += Perlin.noise(i * 0.01f, 0.5f, 0.25f);
+            }
+            noise[0] += sum;
+        }, () -> {
+            float sum = 0;
+            for (int i = 0; i < n; i++) {
+                sum += STBPerlin.stb_perlin_noise3(i * 0.01f, 0.5f, 0.25f, 0, 0, 0);
+            }
+            noise[0] += sum;
+        });
+        sink[0] += (int) noise[0];
+        NativeMemory.free(ints);
     }
 
     /**

@@ -14,23 +14,32 @@ import org.zarvik.stb.host.Memory;
 
 /**
  * Encoded bytes in native memory for the memory forms of the natives: a direct buffer's own
- * memory, or a copy the API owns. Not thread-safe; used for one call.
+ * memory, a copy in the thread's {@link DecodeScratch} (small arrays), or a copy the API owns.
+ * Not thread-safe; used for one call on one thread.
  */
 final class EncodedData implements AutoCloseable {
     private final long address;
     private final int length;
     private final NativeBuffer owned;
     private final Object keepAlive;
+    private final DecodeScratch lentFrom;
+    private ByteBuffer view;
 
-    private EncodedData(long address, int length, NativeBuffer owned, Object keepAlive) {
+    private EncodedData(long address, int length, NativeBuffer owned, Object keepAlive, DecodeScratch lentFrom) {
         this.address = address;
         this.length = length;
         this.owned = owned;
         this.keepAlive = keepAlive;
+        this.lentFrom = lentFrom;
     }
 
     static EncodedData of(byte[] data) {
         Objects.requireNonNull(data, "data");
+        DecodeScratch scratch = DecodeScratch.get();
+        long lent = scratch.lend(data);
+        if (lent != 0) {
+            return new EncodedData(lent, data.length, null, null, scratch);
+        }
         return copy(NativeBuffer.copyOf(data, 0, data.length, 0), data.length);
     }
 
@@ -39,7 +48,7 @@ final class EncodedData implements AutoCloseable {
         if (data.isDirect()) {
             long base = Memory.address(data);
             if (base != 0) {
-                return new EncodedData(base + data.position(), data.remaining(), null, data);
+                return new EncodedData(base + data.position(), data.remaining(), null, data, null);
             }
         }
         return copy(NativeBuffer.copyOf(data, 0), data.remaining());
@@ -73,7 +82,7 @@ final class EncodedData implements AutoCloseable {
     }
 
     private static EncodedData copy(NativeBuffer block, int length) {
-        return new EncodedData(block.address(), length, block, null);
+        return new EncodedData(block.address(), length, block, null, null);
     }
 
     long address() {
@@ -84,15 +93,27 @@ final class EncodedData implements AutoCloseable {
         return length;
     }
 
-    /** A big-endian view for reading headers. */
+    /** The thread's decode block: the one that holds the data, or the calling thread's. */
+    DecodeScratch scratch() {
+        return lentFrom != null ? lentFrom : DecodeScratch.get();
+    }
+
+    /** A big-endian view for reading headers, made once (making one through JNI costs more than a small decode). */
     ByteBuffer view() {
-        return length == 0 ? ByteBuffer.allocate(0) : Memory.view(address, length).order(ByteOrder.BIG_ENDIAN);
+        if (view == null) {
+            view = length == 0 ? ByteBuffer.allocate(0) : lentFrom != null ? lentFrom.inputView(length)
+                    : Memory.view(address, length).order(ByteOrder.BIG_ENDIAN);
+        }
+        return view;
     }
 
     @Override
     public void close() {
         if (owned != null) {
             owned.close();
+        }
+        if (lentFrom != null) {
+            lentFrom.giveBack();
         }
         Reference.reachabilityFence(keepAlive);
     }

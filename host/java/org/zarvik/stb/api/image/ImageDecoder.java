@@ -10,7 +10,6 @@ import org.zarvik.stb.api.Allocator;
 import org.zarvik.stb.api.StbException;
 import org.zarvik.stb.api.internal.Checks;
 import org.zarvik.stb.api.internal.NativeBuffer;
-import org.zarvik.stb.api.internal.Scratch;
 import org.zarvik.stb.host.Memory;
 
 /**
@@ -213,31 +212,52 @@ public final class ImageDecoder {
 
     private Image decode(EncodedData data, PixelType type, int channels) {
         Allocator.ensureInstalled();
-        long out = Scratch.of(12);
-        ImageInfo header = header(data, out, "decode image");
-        checkPixels(header, 1, data);
-        checkPng(data, header);
-        long pixels;
-        FailureReason.prime();
-        switch (type) {
-            case UINT8:
-                pixels = STBImage.nstbi_load_from_memory(data.address(), data.length(), out, out + 4, out + 8, channels);
-                break;
-            case UINT16:
-                pixels = STBImage.nstbi_load_16_from_memory(data.address(), data.length(), out, out + 4, out + 8,
-                        channels);
-                break;
-            default:
-                pixels = STBImage.nstbi_loadf_from_memory(data.address(), data.length(), out, out + 4, out + 8,
-                        channels);
-                break;
+        DecodeScratch scratch = data.scratch();
+        ByteBuffer view = data.view();
+        long size = Png.size(view);
+        if (size != 0) {
+            // stb decodes data with PNG's signature as PNG and takes the size from its first chunk
+            int width = (int) (size >>> 32), height = (int) size;
+            checkPixels(width, height);
+            long bound = inflateBound(Png.firstRawBytes(view));
+            if (data.length() > safeCompressedBytes(bound)) {
+                checkPng(data, Png.scan(view), width, height);
+            }
+        } else {
+            checkProbedHeader(data, scratch, Png.scan(view));
         }
+        long out = scratch.out();
+        FailureReason.prime();
+        long pixels = type == PixelType.UINT8
+                ? STBImage.nstbi_load_from_memory(data.address(), data.length(), out, out + 4, out + 8, channels)
+                : load(data, type, channels, out);
         if (pixels == 0) {
             throw new StbException("cannot decode image: " + FailureReason.read());
         }
-        int fileChannels = Memory.getInt(out + 8);
-        return new Image(pixels, Image.Release.STB, Memory.getInt(out), Memory.getInt(out + 4),
+        int fileChannels = scratch.outInt(8);
+        return new Image(pixels, Image.Release.STB, scratch.outInt(0), scratch.outInt(4),
                 channels == FILE_CHANNELS ? fileChannels : channels, fileChannels, type);
+    }
+
+    /** The limits checked on the size that stb's probe reads from the header. */
+    private void checkProbedHeader(EncodedData data, DecodeScratch scratch, Png png) {
+        long out = scratch.out();
+        if (STBImage.nstbi_info_from_memory(data.address(), data.length(), out, out + 4, out + 8) == 0) {
+            throw new StbException("cannot decode image: " + FailureReason.read());
+        }
+        int width = scratch.outInt(0), height = scratch.outInt(4);
+        if (png != null) {
+            checkPixels(width, height);
+            checkPng(data, png, width, height);
+        } else {
+            checkPixels(width, height, 1, Gif.isGif(data.view()));
+        }
+    }
+
+    private static long load(EncodedData data, PixelType type, int channels, long out) {
+        return type == PixelType.UINT16
+                ? STBImage.nstbi_load_16_from_memory(data.address(), data.length(), out, out + 4, out + 8, channels)
+                : STBImage.nstbi_loadf_from_memory(data.address(), data.length(), out, out + 4, out + 8, channels);
     }
 
     // ---- Probing -------------------------------------------------------------------------
@@ -301,7 +321,7 @@ public final class ImageDecoder {
     }
 
     private static ImageInfo probe(EncodedData data) {
-        return header(data, Scratch.of(12), "probe image");
+        return header(data, DecodeScratch.get().out(), "probe image");
     }
 
     /** stb's probe of the header; every decode starts with it, so no decoder runs on an unread size. */
@@ -395,10 +415,10 @@ public final class ImageDecoder {
 
     private AnimatedImage decodeFrames(EncodedData data, int channels) {
         Allocator.ensureInstalled();
-        long out = Scratch.of(24);
+        long out = DecodeScratch.get().out();
         if (Gif.isGif(data.view())) {
             ImageInfo header = header(data, out, "decode GIF");
-            checkPixels(header, Gif.countFrames(data.view()), data);
+            checkPixels(header.width(), header.height(), Gif.countFrames(data.view()), true);
         }
         // stb is always asked for its own 4 channels: its flip of the frames assumes 4, whatever
         // was asked for, and would write past a narrower result.
@@ -426,33 +446,47 @@ public final class ImageDecoder {
 
     // ---- Limits --------------------------------------------------------------------------
 
-    private void checkPixels(ImageInfo header, int frames, EncodedData data) {
-        boolean gif = Gif.isGif(data.view());
+    /** The pixel limit for a still image that is no GIF. */
+    private void checkPixels(int width, int height) {
+        if ((long) width * height > maxPixels) {
+            checkPixels(width, height, 1, false);
+        }
+    }
+
+    private void checkPixels(int width, int height, int frames, boolean gif) {
         long canvases = gif ? (long) frames + CANVASES_BESIDE_GIF_FRAMES : 1;
-        long pixels = (long) header.width() * header.height();
+        long pixels = (long) width * height;
         if (pixels > maxPixels / canvases) {
-            String what = gif ? "GIF of " + header.width() + " x " + header.height() + " with " + frames
+            String what = gif ? "GIF of " + width + " x " + height + " with " + frames
                     + (frames == 1 ? " frame" : " frames") + " takes " + canvases + " canvases of " + pixels
-                    + " pixels" : "image of " + header.width() + " x " + header.height() + " = " + pixels + " pixels";
+                    + " pixels" : "image of " + width + " x " + height + " = " + pixels + " pixels";
             throw new DecodeLimitException(what + " exceeds the decoder's limit of " + maxPixels + " pixels");
         }
     }
 
     /** Bounds what stb's PNG inflater may grow its block to. */
-    private void checkPng(EncodedData data, ImageInfo header) {
-        Png png = Png.scan(data.view());
-        if (png == null) {
-            return;
+    private void checkPng(EncodedData data, Png png, int width, int height) {
+        long bound = inflateBound(png.rawBytes());
+        if (png.compressedBytes() > safeCompressedBytes(bound)) {
+            inflateWithin(data, png, width, height, png.rawBytes(), bound);
         }
-        long needed = png.rawBytes();
-        long bound = Math.min(maxInflatedBytes, 2 * needed + PNG_SLACK);
-        if (png.compressedBytes() <= (bound - Zlib.MAX_EXPANSION_SLACK) / Zlib.MAX_EXPANSION) {
-            return; // it cannot inflate to more, whatever it holds
-        }
+    }
+
+    /** What PNG data may inflate to for a header that needs {@code needed} bytes. */
+    private long inflateBound(long needed) {
+        return Math.min(maxInflatedBytes, 2 * needed + PNG_SLACK);
+    }
+
+    /** The most compressed bytes that cannot inflate past {@code bound}, whatever they hold. */
+    private static long safeCompressedBytes(long bound) {
+        return (bound - Zlib.MAX_EXPANSION_SLACK) / Zlib.MAX_EXPANSION;
+    }
+
+    private void inflateWithin(EncodedData data, Png png, int width, int height, long needed, long bound) {
         try (NativeBuffer compressed = png.concatenate(data)) {
             int length = (int) compressed.size();
             if (Zlib.inflatedLengthWithin(compressed.address(), length, !png.iphone(), bound) < 0) {
-                throw new DecodeLimitException("PNG image data of " + header.width() + " x " + header.height()
+                throw new DecodeLimitException("PNG image data of " + width + " x " + height
                         + " does not inflate within " + bound + " bytes (twice the " + needed
                         + " its header needs plus 1 MiB, at most the decoder's limit of " + maxInflatedBytes
                         + "), or is corrupt");

@@ -11,8 +11,15 @@ import java.nio.ByteBuffer;
 import java.nio.ByteOrder;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.List;
+import java.util.concurrent.ExecutorService;
+import java.util.concurrent.Executors;
+import java.util.concurrent.Future;
 import java.util.concurrent.atomic.AtomicReference;
 import org.junit.jupiter.api.Test;
+import org.zarvik.stb.api.StbException;
 import org.zarvik.stb.api.image.AnimatedImage;
 import org.zarvik.stb.api.image.DecodeLimitException;
 import org.zarvik.stb.api.image.DecoderSettings;
@@ -162,6 +169,69 @@ class ImageDecodeApiTest {
             assertEquals(3, frames.frameCount());
         }
         assertEquals(ImageDecoder.DEFAULT_MAX_PIXELS, DECODER.maxPixels());
+    }
+
+    @Test
+    void theLimitTakesTheHeaderThatStbTakes() {
+        byte[] signature = {(byte) 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+        byte[] data = ApiSamples.chunk("IDAT", TestSupport.deflate(ApiSamples.rows(1, 1, ApiSamples.rgba(1, 1)), true, 9));
+        byte[] end = ApiSamples.chunk("IEND", new byte[0]);
+        ImageDecoder limited = DECODER.withMaxPixels(99);
+        // stb skips an iPhone marker before the header: the header still counts
+        byte[] marked = TestSupport.concat(signature, ApiSamples.chunk("CgBI", new byte[4]), header(10, 10), data, end);
+        assertEquals("image of 10 x 10 = 100 pixels exceeds the decoder's limit of 99 pixels",
+                assertThrows(DecodeLimitException.class, () -> limited.decode(marked)).getMessage());
+        // stb refuses a second header before it inflates anything, so the first is the one to limit
+        byte[] twoHeaders = TestSupport.concat(signature, header(1, 1), header(10, 10), data, end);
+        assertEquals("cannot decode image: Corrupt PNG",
+                assertThrows(StbException.class, () -> limited.decode(twoHeaders)).getMessage());
+        // sides that stb refuses are refused with its reason, not read as a size
+        for (byte[] ihdr : new byte[][] {header(0, 10), header(10, 0), header(1 << 25, 1), header(-1, -1)}) {
+            byte[] png = TestSupport.concat(signature, ihdr, data, end);
+            String message = assertThrows(StbException.class, () -> DECODER.decode(png)).getMessage();
+            assertTrue(message.startsWith("cannot decode image: "), message);
+        }
+        try (Image one = limited.decode(TestSupport.concat(signature, header(1, 1), data, end))) {
+            assertEquals(1, one.width());
+        }
+    }
+
+    private static byte[] header(int width, int height) {
+        return ApiSamples.chunk("IHDR", ByteBuffer.allocate(13).putInt(width).putInt(height).put((byte) 8)
+                .put((byte) 6).put(new byte[3]).array());
+    }
+
+    @Test
+    void smallAndLargeArraysDecodeAlikeOnSeveralThreadsAtOnce() throws Exception {
+        // small arrays go through each thread's own native block, large ones (stored data past
+        // its 64 KiB) through a block of their own
+        byte[] small = ApiSamples.pngRgba(5, 3);
+        byte[] largePixels = ApiSamples.rgba(160, 120);
+        byte[] large = TestSupport.concat(new byte[] {(byte) 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'},
+                header(160, 120), ApiSamples.chunk("IDAT", TestSupport.deflate(ApiSamples.rows(160, 120, largePixels),
+                        true, 0)), ApiSamples.chunk("IEND", new byte[0]));
+        assertTrue(large.length > 64 << 10, "a large input: " + large.length);
+        ExecutorService pool = Executors.newFixedThreadPool(6);
+        try {
+            List<Future<?>> runs = new ArrayList<>();
+            for (int t = 0; t < 6; t++) {
+                runs.add(pool.submit(() -> {
+                    for (int i = 0; i < 40; i++) {
+                        try (Image a = DECODER.decode(small); Image b = DECODER.decode(large)) {
+                            assertArrayEquals(ApiSamples.rgba(5, 3), bytes(a.pixels()));
+                            assertArrayEquals(largePixels, bytes(b.pixels()));
+                        }
+                        assertThrows(StbException.class, () -> DECODER.decode(Arrays.copyOf(small, 40)));
+                    }
+                    return null;
+                }));
+            }
+            for (Future<?> run : runs) {
+                run.get();
+            }
+        } finally {
+            pool.shutdownNow();
+        }
     }
 
     @Test
