@@ -9,6 +9,7 @@ import java.io.ByteArrayInputStream;
 import java.io.ByteArrayOutputStream;
 import java.io.IOException;
 import java.io.InputStream;
+import java.nio.ByteBuffer;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
@@ -41,6 +42,7 @@ import org.zarvik.stb.api.texture.Dxt;
 import org.zarvik.stb.api.texture.DxtFormat;
 import org.zarvik.stb.api.texture.DxtMode;
 import org.zarvik.stb.host.Allocators;
+import org.zarvik.stb.host.Memory;
 
 /**
  * Measures libzarvik_stb.so on this machine and prints a results table, with a bar chart of the
@@ -646,8 +648,9 @@ public final class Bench {
     static final int[] THREADS = {1, 2, 4, 8};
 
     /**
-     * Shrinking and enlarging 8-bit sRGB RGBA images by 4 on 1 to 8 threads, through the raw split
-     * natives ({@link SplitResize}); another {@link ThreadedResize} goes through the same rows.
+     * Shrinking and enlarging 8-bit sRGB RGBA images by 4 on 1 to 8 threads, through the safe API
+     * ({@link ApiResize}: into a new image each time, and into a buffer reused) and through the raw
+     * split natives ({@link SplitResize}) that it calls, which write into a block reused likewise.
      */
     void threadedResizes() throws Exception {
         int big = smoke ? 64 : 4096, small = big / 4;
@@ -656,12 +659,28 @@ public final class Bench {
         long large = argbPixels(photo), little = argbPixels(smallPhoto);
         long shrunk = NativeMemory.calloc(4L * small * small), grown = NativeMemory.calloc(4L * big * big);
         int maxThreads = THREADS[THREADS.length - 1];
+        Stats shrinkJava2d = ms(measure(1, () -> scaled(photo, small, RenderingHints.VALUE_INTERPOLATION_BICUBIC)), 1);
+        Stats growJava2d = ms(measure(1, () -> scaled(smallPhoto, big, RenderingHints.VALUE_INTERPOLATION_BICUBIC)),
+                1);
+        String shrinkTask = "resize " + big + "² → " + small + "² RGBA", growTask = "resize " + small + "² → " + big
+                + "² RGBA";
+        ByteBuffer largeView = Memory.view(large, 4L * big * big), littleView = Memory.view(little, 4L * small * small);
+        try (ApiResize shrink = new ApiResize(largeView, big, big, null, small, small, maxThreads);
+                ApiResize grow = new ApiResize(littleView, small, small, null, big, big, maxThreads)) {
+            threadRows(shrinkTask, "safe API, new image", shrink, shrinkJava2d);
+            threadRows(growTask, "safe API, new image", grow, growJava2d);
+        }
+        try (ApiResize shrink = new ApiResize(largeView, big, big, Memory.view(shrunk, 4L * small * small), small,
+                small, maxThreads);
+                ApiResize grow = new ApiResize(littleView, small, small, Memory.view(grown, 4L * big * big), big, big,
+                        maxThreads)) {
+            threadRows(shrinkTask, "safe API, into a buffer", shrink, shrinkJava2d);
+            threadRows(growTask, "safe API, into a buffer", grow, growJava2d);
+        }
         try (SplitResize shrink = new SplitResize(large, big, big, shrunk, small, small, maxThreads);
                 SplitResize grow = new SplitResize(little, small, small, grown, big, big, maxThreads)) {
-            threadRows("resize " + big + "² → " + small + "² RGBA", "split natives", shrink,
-                    ms(measure(1, () -> scaled(photo, small, RenderingHints.VALUE_INTERPOLATION_BICUBIC)), 1));
-            threadRows("resize " + small + "² → " + big + "² RGBA", "split natives", grow,
-                    ms(measure(1, () -> scaled(smallPhoto, big, RenderingHints.VALUE_INTERPOLATION_BICUBIC)), 1));
+            threadRows(shrinkTask, "split natives", shrink, shrinkJava2d);
+            threadRows(growTask, "split natives", grow, growJava2d);
         }
         NativeMemory.free(large);
         NativeMemory.free(little);

@@ -2,6 +2,7 @@ package org.zarvik.stb.api.image;
 
 import java.lang.ref.Reference;
 import java.nio.ByteBuffer;
+import java.nio.ReadOnlyBufferException;
 import java.util.Objects;
 import java.util.concurrent.CountDownLatch;
 import java.util.concurrent.Executor;
@@ -17,7 +18,9 @@ import org.zarvik.stb.host.Layouts.StbirResize;
 
 /**
  * Resizes images with stb_image_resize2: a whole image in one call, or split into row ranges
- * that run on several threads and give the same bytes as the one call.
+ * that run on several threads and give the same bytes as the one call; into a new {@link Image},
+ * or into a direct buffer of the caller's ({@code resizeInto}), which saves a large output's
+ * allocation and first-touch page faults on every call.
  *
  * <p>A resizer holds the filter, the edge mode and, for 8-bit images, whether values are sRGB or
  * linear. An {@link Image} is resized in its own layout (grey, grey-alpha, RGB or RGBA from its
@@ -183,7 +186,7 @@ public final class Resizer {
         Objects.requireNonNull(executor, "executor");
         Checks.range("splits", splits, 1, 1024);
         try (Input input = Input.of(image, this)) {
-            return resizeSplit(input, width, height, executor, splits);
+            return resizeSplit(input, width, height, executor, splits, false);
         }
     }
 
@@ -203,12 +206,17 @@ public final class Resizer {
      */
     public Image resize(Image image, int width, int height, int threads) {
         Checks.range("threads", threads, 1, 256);
-        return resize(image, width, height, task -> {
-            Thread thread = new Thread(task, "stb-resize");
-            thread.setDaemon(true);
-            thread.start();
-        }, threads);
+        try (Input input = Input.of(image, this)) {
+            return resizeSplit(input, width, height, NEW_THREADS, threads, true);
+        }
     }
+
+    /** Starts a thread per task: with the calling thread running the last split, one per thread asked for. */
+    private static final Executor NEW_THREADS = task -> {
+        Thread thread = new Thread(task, "stb-resize");
+        thread.setDaemon(true);
+        thread.start();
+    };
 
     /**
      * Resizes pixels held in a buffer in row ranges on an executor, as
@@ -234,11 +242,124 @@ public final class Resizer {
         Objects.requireNonNull(executor, "executor");
         Checks.range("splits", splits, 1, 1024);
         try (Input input = Input.of(pixels, width, height, strideBytes, layout, type)) {
-            return resizeSplit(input, newWidth, newHeight, executor, splits);
+            return resizeSplit(input, newWidth, newHeight, executor, splits, false);
         }
     }
 
-    private Image resizeSplit(Input in, int width, int height, Executor executor, int wanted) {
+    // ---- Into a caller's buffer --------------------------------------------------------------
+
+    /**
+     * Resizes pixels held in a buffer into a direct buffer of the caller's, in one call on the
+     * calling thread. Nothing is allocated for the result, so a caller that resizes again and again
+     * can reuse one output: the fresh memory of a new image costs the kernel's page faults on its
+     * first write, which for large images can take as long as a fifth of the resize and do not
+     * spread well over threads. Neither buffer's position is changed.
+     *
+     * @param pixels the input; a direct buffer is read in place, a heap buffer copied
+     * @param width input width, 1 or more
+     * @param height input height, 1 or more
+     * @param strideBytes distance between input rows, at least width × channels × value size
+     * @param layout the channels of each pixel, in and out
+     * @param type the type of each value, in and out
+     * @param destination a direct, writable buffer with room from its position for
+     *     {@code (newHeight - 1) × destinationStrideBytes + newWidth × channels × value size}
+     *     bytes, not overlapping the input
+     * @param newWidth the new width, 1 or more
+     * @param newHeight the new height, 1 or more
+     * @param destinationStrideBytes distance between output rows, at least newWidth × channels × value size
+     * @throws NullPointerException if an object argument is null
+     * @throws IllegalArgumentException if a size is out of range, a buffer is too short, or the
+     *     destination is a heap buffer or overlaps the input
+     * @throws java.nio.ReadOnlyBufferException if the destination is read-only
+     * @throws StbException if stb fails (out of memory)
+     */
+    public void resizeInto(ByteBuffer pixels, int width, int height, int strideBytes, PixelLayout layout,
+            ResizeDataType type, ByteBuffer destination, int newWidth, int newHeight, int destinationStrideBytes) {
+        try (Input input = Input.of(pixels, width, height, strideBytes, layout, type)) {
+            long out = destinationAddress(input, destination, newWidth, newHeight, destinationStrideBytes);
+            Allocator.ensureInstalled();
+            if (STBImageResize.nstbir_resize(input.address, input.width, input.height, input.strideBytes, out,
+                    newWidth, newHeight, destinationStrideBytes, input.layout.value, input.type.value, edge.value,
+                    filter.value) == 0) {
+                throw new StbException("stb_image_resize2 could not resize " + width + " x " + height + " to "
+                        + newWidth + " x " + newHeight + " (out of memory?)");
+            }
+        } finally {
+            Reference.reachabilityFence(destination);
+        }
+    }
+
+    /**
+     * Resizes pixels held in a buffer into a direct buffer of the caller's, in row ranges run as
+     * tasks on an executor, as {@link #resize(ByteBuffer, int, int, int, PixelLayout,
+     * ResizeDataType, int, int, Executor, int)} does into a new image: the same bytes as
+     * {@link #resizeInto(ByteBuffer, int, int, int, PixelLayout, ResizeDataType, ByteBuffer, int,
+     * int, int)}. Neither buffer's position is changed.
+     *
+     * @param pixels the input; a direct buffer is read in place, a heap buffer copied
+     * @param width input width, 1 or more
+     * @param height input height, 1 or more
+     * @param strideBytes distance between input rows, at least width × channels × value size
+     * @param layout the channels of each pixel, in and out
+     * @param type the type of each value, in and out
+     * @param destination a direct, writable buffer with room for the output from its position,
+     *     not overlapping the input, and not used by anyone else until this returns
+     * @param newWidth the new width, 1 or more
+     * @param newHeight the new height, 1 or more
+     * @param destinationStrideBytes distance between output rows, at least newWidth × channels × value size
+     * @param executor runs the tasks; a task it rejects runs on the calling thread
+     * @param splits the number of row ranges wanted, 1 to 1024
+     * @throws NullPointerException if an object argument is null
+     * @throws IllegalArgumentException if a size or {@code splits} is out of range, a buffer is
+     *     too short, or the destination is a heap buffer or overlaps the input
+     * @throws java.nio.ReadOnlyBufferException if the destination is read-only
+     * @throws StbException if stb fails (out of memory)
+     */
+    public void resizeInto(ByteBuffer pixels, int width, int height, int strideBytes, PixelLayout layout,
+            ResizeDataType type, ByteBuffer destination, int newWidth, int newHeight, int destinationStrideBytes,
+            Executor executor, int splits) {
+        Objects.requireNonNull(executor, "executor");
+        Checks.range("splits", splits, 1, 1024);
+        try (Input input = Input.of(pixels, width, height, strideBytes, layout, type)) {
+            long out = destinationAddress(input, destination, newWidth, newHeight, destinationStrideBytes);
+            Allocator.ensureInstalled();
+            resizeSplit(input, out, newWidth, newHeight, destinationStrideBytes, executor, splits, false);
+        } finally {
+            Reference.reachabilityFence(destination);
+        }
+    }
+
+    /** Where a resize of {@code in} writes into {@code destination}, once every size is checked. */
+    private static long destinationAddress(Input in, ByteBuffer destination, int width, int height, int strideBytes) {
+        Objects.requireNonNull(destination, "destination");
+        Checks.range("newWidth", width, 1, Integer.MAX_VALUE);
+        Checks.range("newHeight", height, 1, Integer.MAX_VALUE);
+        long row = (long) width * in.layout.channels() * in.type.pixelType().bytes();
+        if (strideBytes < row) {
+            throw new IllegalArgumentException("destinationStrideBytes " + strideBytes + " is smaller than a row of "
+                    + width + " " + in.layout + " pixels of " + in.type + " = " + row + " bytes");
+        }
+        if (destination.isReadOnly()) {
+            throw new ReadOnlyBufferException();
+        }
+        long base = destination.isDirect() ? Memory.address(destination) : 0;
+        if (base == 0) {
+            throw new IllegalArgumentException("destination is a heap buffer; stb writes into a direct buffer only");
+        }
+        long needed = (long) (height - 1) * strideBytes + row;
+        if (destination.remaining() < needed) {
+            throw new IllegalArgumentException("destination holds " + destination.remaining() + " bytes; " + width
+                    + " x " + height + " " + in.layout + " pixels of " + in.type + " at a stride of " + strideBytes
+                    + " need " + needed);
+        }
+        long out = base + destination.position();
+        if (out < in.address + in.bytes && in.address < out + needed) {
+            throw new IllegalArgumentException("destination overlaps the input pixels: stb would read what it writes");
+        }
+        return out;
+    }
+
+    private Image resizeSplit(Input in, int width, int height, Executor executor, int wanted, boolean callerRuns) {
         long bytes = outputBytes(in, width, height);
         Allocator.ensureInstalled();
         long out = Memory.malloc(Math.max(1, bytes));
@@ -246,10 +367,21 @@ public final class Resizer {
             throw new OutOfMemoryError("no native memory for " + bytes + " resized bytes");
         }
         Image result = in.result(out, Image.Release.LIBC, width, height);
+        try {
+            resizeSplit(in, out, width, height, 0, executor, wanted, callerRuns);
+            return result;
+        } catch (RuntimeException | Error e) {
+            result.close();
+            throw e;
+        }
+    }
+
+    private void resizeSplit(Input in, long out, int width, int height, int outStride, Executor executor, int wanted,
+            boolean callerRuns) {
         try (NativeBuffer record = NativeBuffer.allocate(StbirResize.SIZEOF)) {
             long r = record.address();
             STBImageResize.nstbir_resize_init(r, in.address, in.width, in.height, in.strideBytes, out, width, height,
-                    0, in.layout.value, in.type.value);
+                    outStride, in.layout.value, in.type.value);
             STBImageResize.nstbir_set_edgemodes(r, edge.value, edge.value);
             STBImageResize.nstbir_set_filters(r, filter.value, filter.value);
             int splits = STBImageResize.nstbir_build_samplers_with_splits(r, wanted);
@@ -258,19 +390,18 @@ public final class Resizer {
                         + in.height + " to " + width + " x " + height + " (out of memory?)");
             }
             try {
-                runSplits(r, splits, executor);
+                runSplits(r, splits, executor, callerRuns);
             } finally {
                 STBImageResize.nstbir_free_samplers(r);
             }
-            return result;
-        } catch (RuntimeException | Error e) {
-            result.close();
-            throw e;
         }
     }
 
-    /** Runs every split once and waits for all, uninterruptibly: they use the record until done. */
-    private static void runSplits(long record, int splits, Executor executor) {
+    /**
+     * Runs every split once and waits for all, uninterruptibly: they use the record until done.
+     * With {@code callerRuns}, the calling thread runs the last split itself instead of waiting idle.
+     */
+    private static void runSplits(long record, int splits, Executor executor, boolean callerRuns) {
         CountDownLatch done = new CountDownLatch(splits);
         AtomicBoolean failed = new AtomicBoolean();
         for (int i = 0; i < splits; i++) {
@@ -284,6 +415,10 @@ public final class Resizer {
                     done.countDown();
                 }
             };
+            if (callerRuns && i == splits - 1) {
+                task.run();
+                break;
+            }
             try {
                 executor.execute(task);
             } catch (RejectedExecutionException e) {
@@ -324,6 +459,8 @@ public final class Resizer {
         final int strideBytes;
         final PixelLayout layout;
         final ResizeDataType type;
+        /** The bytes the input spans, first row to the end of the last. */
+        final long bytes;
         private final NativeBuffer owned;
         private final Object keepAlive;
 
@@ -335,6 +472,7 @@ public final class Resizer {
             this.strideBytes = strideBytes;
             this.layout = layout;
             this.type = type;
+            this.bytes = (long) (height - 1) * strideBytes + (long) width * layout.channels() * type.pixelType().bytes();
             this.owned = owned;
             this.keepAlive = keepAlive;
         }

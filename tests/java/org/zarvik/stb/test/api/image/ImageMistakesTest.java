@@ -6,6 +6,7 @@ import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.nio.ByteBuffer;
+import java.nio.ReadOnlyBufferException;
 import java.nio.file.NoSuchFileException;
 import java.nio.file.Path;
 import java.util.Arrays;
@@ -152,6 +153,28 @@ class ImageMistakesTest {
                         IllegalArgumentException.class, "need 64"),
                 mistake("null layout", () -> Resizer.standard().resize(ByteBuffer.allocate(64), 4, 4, 16, null,
                         ResizeDataType.UINT8_SRGB, 2, 2), NullPointerException.class, "layout"),
+                mistake("resize into a heap buffer", () -> Resizer.standard().resizeInto(ByteBuffer.allocateDirect(64),
+                        4, 4, 16, PixelLayout.RGBA, ResizeDataType.UINT8_SRGB, ByteBuffer.allocate(16), 2, 2, 8),
+                        IllegalArgumentException.class, "destination is a heap buffer; stb writes into a direct buffer only"),
+                mistake("resize into a read-only buffer", () -> Resizer.standard().resizeInto(
+                        ByteBuffer.allocateDirect(64), 4, 4, 16, PixelLayout.RGBA, ResizeDataType.UINT8_SRGB,
+                        ByteBuffer.allocateDirect(16).asReadOnlyBuffer(), 2, 2, 8), ReadOnlyBufferException.class, ""),
+                mistake("resize into too small a buffer", () -> Resizer.standard().resizeInto(
+                        ByteBuffer.allocateDirect(64), 4, 4, 16, PixelLayout.RGBA, ResizeDataType.UINT8_SRGB,
+                        ByteBuffer.allocateDirect(19), 2, 2, 12, INLINE, 2), IllegalArgumentException.class,
+                        "destination holds 19 bytes; 2 x 2 RGBA pixels of UINT8_SRGB at a stride of 12 need 20"),
+                mistake("resize destination stride too small", () -> Resizer.standard().resizeInto(
+                        ByteBuffer.allocateDirect(64), 4, 4, 16, PixelLayout.RGBA, ResizeDataType.UINT8_SRGB,
+                        ByteBuffer.allocateDirect(64), 2, 2, 7), IllegalArgumentException.class,
+                        "destinationStrideBytes 7 is smaller than a row of 2 RGBA pixels of UINT8_SRGB = 8 bytes"),
+                mistake("resize into its own input", () -> {
+                    ByteBuffer both = ByteBuffer.allocateDirect(64);
+                    Resizer.standard().resizeInto(both, 4, 4, 16, PixelLayout.RGBA, ResizeDataType.UINT8_SRGB,
+                            both.duplicate().position(48), 2, 2, 8);
+                }, IllegalArgumentException.class, "destination overlaps the input pixels"),
+                mistake("resize into no buffer", () -> Resizer.standard().resizeInto(ByteBuffer.allocateDirect(64), 4,
+                        4, 16, PixelLayout.RGBA, ResizeDataType.UINT8_SRGB, null, 2, 2, 8), NullPointerException.class,
+                        "destination"),
                 mistake("16-bit type for 8-bit images", () -> Resizer.standard().withUint8Type(ResizeDataType.UINT16),
                         IllegalArgumentException.class, "UINT16 is not an 8-bit type"),
                 mistake("zero splits", () -> {

@@ -105,6 +105,38 @@ class ImageResizeApiTest {
     }
 
     @Test
+    void resizingIntoABufferGivesTheNewImagesBytesAndLeavesTheRestAlone() {
+        byte[] rgba = ApiSamples.rgba(40, 30);
+        ByteBuffer input = ByteBuffer.allocateDirect(rgba.length).put(rgba).flip();
+        Resizer resizer = Resizer.standard().withFilter(ResizeFilter.MITCHELL);
+        try (Image expected = resizer.resize(input, 40, 30, 160, PixelLayout.RGBA, ResizeDataType.UINT8_SRGB, 23, 17)) {
+            byte[] rows = pixels(expected);
+            int stride = 23 * 4 + 6, offset = 5, size = offset + 16 * stride + 23 * 4 + 3;
+            for (boolean split : new boolean[] {false, true}) {
+                ByteBuffer out = ByteBuffer.allocateDirect(size);
+                for (int i = 0; i < size; i++) {
+                    out.put(i, (byte) 0x5a);
+                }
+                out.position(offset);
+                if (split) {
+                    resizer.resizeInto(ByteBuffer.wrap(rgba), 40, 30, 160, PixelLayout.RGBA,
+                            ResizeDataType.UINT8_SRGB, out, 23, 17, stride, pool, 4);
+                } else {
+                    resizer.resizeInto(input, 40, 30, 160, PixelLayout.RGBA, ResizeDataType.UINT8_SRGB, out, 23, 17,
+                            stride);
+                }
+                assertEquals(offset, out.position(), "the destination's position stays");
+                for (int i = 0; i < size; i++) {
+                    int at = i - offset, y = at / stride, x = at % stride;
+                    byte want = at >= 0 && y < 17 && x < 23 * 4 ? rows[y * 23 * 4 + x] : 0x5a;
+                    assertEquals(want, out.get(i), (split ? "split" : "one call") + ", byte " + i);
+                }
+            }
+        }
+        assertEquals(0, input.position(), "the input's position stays");
+    }
+
+    @Test
     void buffersResizeInTheNamedLayoutAndType() {
         byte[] rgba = ApiSamples.rgba(8, 6);
         ByteBuffer strided = ByteBuffer.allocateDirect(6 * 40);
