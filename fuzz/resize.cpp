@@ -1,7 +1,6 @@
 // One-call resizes: sizes, layout, data type, edge mode and filter from the first bytes, the
 // pixels from the rest. stb allocates the output (address 0) or writes into a caller buffer of
 // exactly the size the call describes.
-#include "known_faults.hpp"
 #include "natives.hpp"
 
 using namespace fuzz;
@@ -21,8 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int edge = input.range(0, 3), filter = input.range(0, 6);
     const int in_pad = input.range(0, 3), out_pad = input.range(0, 3);
     const bool allocate = input.byte() & 1;
-    if (skip_known() && resize_wraps_horizontally(edge))
-        return 0;
 
     const int channels = channels_of_layout[layout];
     const size_t pixel = (size_t)channels * type_size[type];

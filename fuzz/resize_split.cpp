@@ -3,7 +3,6 @@
 // the unsplit resize of the same record.
 #include <stb_image_resize2.h>
 
-#include "known_faults.hpp"
 #include "natives.hpp"
 
 using namespace fuzz;
@@ -28,8 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Input sub-rectangle in texture coordinates, inside [0, 1].
     const double s0 = area & 4 ? input.byte() / 512.0 : 0, t0 = area & 4 ? input.byte() / 512.0 : 0;
     const double s1 = area & 4 ? 1 - input.byte() / 512.0 : 1, t1 = area & 4 ? 1 - input.byte() / 512.0 : 1;
-    if (skip_known() && (resize_wraps_horizontally(edge_h) || resize_input_subrect(area & 4)))
-        return 0;
 
     const size_t pixel = (size_t)channels_of_layout[layout] * type_size[type];
     const size_t in_stride = in_w * pixel, out_stride = out_w * pixel;
