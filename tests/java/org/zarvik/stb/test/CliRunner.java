@@ -8,8 +8,9 @@ import java.util.ArrayList;
 import java.util.List;
 
 /**
- * Runs the command-line tool (or another program on its class path) the way a user runs it: in a
- * JVM of its own, with the library and host-support paths the build passes to the tests.
+ * Runs the command-line tool (or a program of the tests) the way a user runs it: in a JVM of its
+ * own, started with {@link TestSupport#javaCommand()}, with the library and host-support paths the
+ * build passes to the tests.
  */
 final class CliRunner {
     private CliRunner() {}
@@ -22,13 +23,14 @@ final class CliRunner {
 
     /** Runs the tool's main class with the arguments. */
     static Run cli(String... args) throws IOException, InterruptedException {
-        return java(null, List.of(), withMain(args));
+        return run(null, command(List.of(), cliClassPath(), withMain(args)));
     }
 
     /** Runs the tool's main class with the arguments, keeping standard output and standard error apart. */
     static SplitRun cliSplit(String... args) throws IOException, InterruptedException {
         Path err = Files.createTempFile(TestSupport.workDir("cli-runner"), "stderr", ".txt");
-        Process process = new ProcessBuilder(command(List.of(), withMain(args))).redirectError(err.toFile()).start();
+        Process process = new ProcessBuilder(command(List.of(), cliClassPath(), withMain(args)))
+                .redirectError(err.toFile()).start();
         String out = new String(process.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
         int status = process.waitFor();
         String errors = Files.readString(err);
@@ -37,12 +39,17 @@ final class CliRunner {
     }
 
     /**
-     * Runs a JVM with extra options, in a working directory (null: this one's), on a main class or
-     * source file and its arguments.
+     * Runs a JVM with extra options, in a working directory (null: this one's), on a main class of
+     * the tool or of the tests and its arguments.
      */
     static Run java(Path directory, List<String> options, String... mainAndArgs)
             throws IOException, InterruptedException {
-        ProcessBuilder builder = new ProcessBuilder(command(options, mainAndArgs)).redirectErrorStream(true);
+        return run(directory, command(options, cliClassPath() + ":" + System.getProperty("zarvik.stb.tests"),
+                mainAndArgs));
+    }
+
+    private static Run run(Path directory, List<String> command) throws IOException, InterruptedException {
+        ProcessBuilder builder = new ProcessBuilder(command).redirectErrorStream(true);
         if (directory != null) {
             builder.directory(directory.toFile());
         }
@@ -58,15 +65,19 @@ final class CliRunner {
         return all;
     }
 
-    private static List<String> command(List<String> options, String... mainAndArgs) {
-        List<String> command = new ArrayList<>();
-        command.add(Path.of(System.getProperty("java.home"), "bin", "java").toString());
+    /** The tool's and the host layer's jars. */
+    private static String cliClassPath() {
+        return System.getProperty("zarvik.stb.cli");
+    }
+
+    private static List<String> command(List<String> options, String classPath, String... mainAndArgs) {
+        List<String> command = new ArrayList<>(TestSupport.javaCommand());
         command.add("-Djava.awt.headless=true");
         command.addAll(options);
         command.add("-Dzarvik.stb.library=" + System.getProperty("zarvik.stb.library"));
         command.add("-Dzarvik.stb.hostsupport=" + System.getProperty("zarvik.stb.hostsupport"));
         command.add("-cp");
-        command.add(System.getProperty("zarvik.stb.cli"));
+        command.add(classPath);
         command.addAll(List.of(mainAndArgs));
         return command;
     }
