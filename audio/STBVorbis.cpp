@@ -6,6 +6,7 @@
 #include <stb_vorbis.h>
 
 #include "frame.hpp"
+#include "org_zarvik_stb_STBVorbis.h" // generated from the Java declarations: a native that differs does not compile
 
 using frame::Address;
 using frame::Pinned;

@@ -3,6 +3,7 @@
 #include <stb_rect_pack.h>
 
 #include "frame.hpp"
+#include "org_zarvik_stb_STBRectPack.h" // generated from the Java declarations: a native that differs does not compile
 
 using frame::Address;
 

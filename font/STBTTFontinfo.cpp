@@ -5,6 +5,7 @@
 #include <stb_truetype.h>
 
 #include "frame.hpp"
+#include "org_zarvik_stb_STBTTFontinfo.h" // generated from the Java declarations: a native that differs does not compile
 
 using frame::Address;
 

@@ -5,6 +5,8 @@
 #include <stb_truetype.h>
 
 #include "frame.hpp"
+#include "stb_truetype_extras.h"
+#include "org_zarvik_stb_STBTruetype.h" // generated from the Java declarations: a native that differs does not compile
 
 using frame::Address;
 using frame::nullable;
@@ -211,10 +213,6 @@ JNIEXPORT void JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1GetScaledFontVMet
 }
 
 // ---- Glyph shapes and SVG documents ----------------------------------------
-
-// Defined in stb_truetype.c, beside stb's SVG table lookup: whether the font has an SVG table.
-// Without one, stb's SVG queries would read the font header as a document list.
-int zarvik_stbtt_has_svg(const stbtt_fontinfo *info);
 
 JNIEXPORT jint JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1GetCodepointShape(JNIEnv *, jclass, jlong info,
                                                                                  jint unicode_codepoint, jlong vertices)

@@ -15,6 +15,8 @@
 #include <stb_rect_pack.h>
 #include <stb_truetype.h>
 
+#include "stb_truetype_extras.h"
+
 /* stb_truetype's SVG queries take a font without an SVG table for one whose document list
  * starts at the first byte of the font file, and so read arbitrary offsets and lengths from
  * its header. The SVG natives ask this first: it runs stb's own table lookup, which stores

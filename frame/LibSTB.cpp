@@ -2,6 +2,7 @@
 #include <jni.h>
 
 #include "frame.hpp"
+#include "org_zarvik_stb_LibSTB.h" // generated from the Java declarations: a native that differs does not compile
 
 extern "C" {
 

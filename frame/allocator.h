@@ -26,6 +26,9 @@ extern ZARVIK_EXPORT zarvik_free_fn org_zarvik_free;
 extern ZARVIK_EXPORT void *org_zarvik_aligned_alloc;
 extern ZARVIK_EXPORT void *org_zarvik_aligned_free;
 
+/* The entries are read with plain loads, unsynchronised: the table has one writer, the host's
+ * setupMalloc, which runs before the natives that use it are called from other threads. Installing
+ * a table while other threads allocate would be a data race. */
 static inline void *zarvik_malloc(size_t size)
 {
     zarvik_malloc_fn entry = org_zarvik_malloc;

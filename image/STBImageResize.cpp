@@ -3,6 +3,7 @@
 #include <stb_image_resize2.h>
 
 #include "frame.hpp"
+#include "org_zarvik_stb_STBImageResize.h" // generated from the Java declarations: a native that differs does not compile
 
 using frame::Address;
 using frame::Enumeration;

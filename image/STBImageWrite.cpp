@@ -4,14 +4,12 @@
 #include <stb_image_write.h>
 
 #include "frame.hpp"
+#include "stb_image_write_extras.h"
+#include "org_zarvik_stb_STBImageWrite.h" // generated from the Java declarations: a native that differs does not compile
 
 using frame::Address;
 using frame::Pinned;
 using frame::to_long;
-
-// stb_image_write's compressor, compiled in with the module; its header declares it only when a
-// replacement is configured.
-extern "C" unsigned char *stbi_zlib_compress(unsigned char *data, int data_len, int *out_len, int quality);
 
 namespace {
 

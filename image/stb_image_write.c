@@ -9,3 +9,5 @@
 #include "allocator.h"
 
 #include <stb_image_write.h>
+
+#include "stb_image_write_extras.h"

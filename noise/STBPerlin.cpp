@@ -3,6 +3,7 @@
 #include <stb_perlin.h>
 
 #include "frame.hpp"
+#include "org_zarvik_stb_STBPerlin.h" // generated from the Java declarations: a native that differs does not compile
 
 extern "C" {
 

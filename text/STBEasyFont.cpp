@@ -8,6 +8,7 @@
 #include <stb_easy_font.h>
 
 #include "frame.hpp"
+#include "org_zarvik_stb_STBEasyFont.h" // generated from the Java declarations: a native that differs does not compile
 
 using frame::Address;
 

@@ -7,6 +7,7 @@
 #include <time.h>
 
 #include "allocator.h"
+#include "org_zarvik_stb_bench_Direct.h" /* generated from the Java declarations */
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_dxt.h>

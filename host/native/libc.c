@@ -5,6 +5,8 @@
 #include <stdint.h>
 #include <stdlib.h>
 
+#include "org_zarvik_stb_host_Libc.h" /* generated from the Java declarations */
+
 JNIEXPORT jlong JNICALL Java_org_zarvik_stb_host_Libc_freeAddress(JNIEnv *env, jclass cls)
 {
     (void)env, (void)cls;

@@ -2,11 +2,12 @@ package org.zarvik.stb;
 
 /**
  * stb_rect_pack: a skyline packer that places axis-aligned rectangles into a target area of fixed
- * width and height. The caller allocates every record: an {@code stbrp_context}
- * ({@link #STBRP_CONTEXT_SIZEOF} bytes), a pool of {@code stbrp_node}s ({@link #STBRP_NODE_SIZEOF}
- * bytes each) and an array of {@code stbrp_rect}s ({@link #STBRP_RECT_SIZEOF} bytes each: the int
- * fields {@code id, w, h, x, y, was_packed}). The packer allocates nothing and keeps no state outside
- * those records.
+ * width and height. The caller allocates every record: an {@code stbrp_context}, a pool of
+ * {@code stbrp_node}s and an array of {@code stbrp_rect}s (the int fields
+ * {@code id, w, h, x, y, was_packed}), whose sizes and offsets
+ * {@link org.zarvik.stb.host.Layouts.StbrpContext}, {@link org.zarvik.stb.host.Layouts.StbrpNode} and
+ * {@link org.zarvik.stb.host.Layouts.StbrpRect} give. The packer allocates nothing and keeps no state
+ * outside those records.
  */
 public final class STBRectPack {
     static {
@@ -23,9 +24,6 @@ public final class STBRectPack {
 
     /** The x and y of a rectangle that could not be placed. */
     public static final int STBRP__MAXVAL = 0x7fffffff;
-
-    /** Sizes of the records in bytes (coordinates are 32-bit ints in this build). */
-    public static final int STBRP_RECT_SIZEOF = 24, STBRP_NODE_SIZEOF = 16, STBRP_CONTEXT_SIZEOF = 72;
 
     /**
      * Initialises {@code context} for a target of {@code width} × {@code height} over the caller's

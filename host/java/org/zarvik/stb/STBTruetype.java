@@ -68,7 +68,7 @@ public final class STBTruetype {
 
     public static native int nstbtt_GetKerningTableLength(long info);
 
-    /** Fills up to {@code table_length} 12-byte entries (glyph1, glyph2, advance) at {@code table}. */
+    /** Fills up to {@code table_length} {@code stbtt_kerningentry} records at {@code table}. */
     public static native int nstbtt_GetKerningTable(long info, long table, int table_length);
 
     // ---- Names and matching -----------------------------------------------------
@@ -217,16 +217,10 @@ public final class STBTruetype {
 
     // ---- Atlases ----------------------------------------------------------------
 
-    // Records of the atlas natives, all allocated by the caller (sizes in bytes):
-    // stbtt_bakedchar (20): unsigned short x0, y0, x1, y1; float xoff, yoff, xadvance.
-    // stbtt_packedchar (28): unsigned short x0, y0, x1, y1; float xoff, yoff, xadvance, xoff2, yoff2.
-    // stbtt_aligned_quad (32): float x0, y0, s0, t0, x1, y1, s1, t1.
-    // stbtt_pack_range (40): float font_size; int first_unicode_codepoint_in_range;
-    //     int *array_of_unicode_codepoints (or 0); int num_chars; stbtt_packedchar *chardata_for_range;
-    //     unsigned char h_oversample, v_oversample (set by the gather step).
-    // stbtt_pack_context (64): opened by nstbtt_PackBegin, closed by nstbtt_PackEnd.
-    public static final int STBTT_BAKEDCHAR_SIZEOF = 20, STBTT_PACKEDCHAR_SIZEOF = 28,
-            STBTT_ALIGNED_QUAD_SIZEOF = 32, STBTT_PACK_RANGE_SIZEOF = 40, STBTT_PACK_CONTEXT_SIZEOF = 64;
+    // Records of the atlas natives, all allocated by the caller; org.zarvik.stb.host.Layouts gives
+    // their sizes and offsets: stbtt_bakedchar, stbtt_packedchar, stbtt_aligned_quad,
+    // stbtt_pack_range (its h_oversample and v_oversample are set by the gather step) and
+    // stbtt_pack_context (opened by nstbtt_PackBegin, closed by nstbtt_PackEnd).
 
     /** The largest oversampling in either direction that {@link #nstbtt_PackSetOversampling} accepts. */
     public static final int STBTT_MAX_OVERSAMPLE = 8;

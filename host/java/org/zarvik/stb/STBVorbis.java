@@ -43,18 +43,8 @@ public final class STBVorbis {
     public static final int VORBIS_seek_failed = 37;
     public static final int VORBIS_ogg_skeleton_not_supported = 38;
 
-    // ---- Record layouts (x86-64) ---------------------------------------------------------
-
-    /** {@code stb_vorbis_alloc}: {@code char *alloc_buffer; int alloc_buffer_length_in_bytes;}. */
-    public static final int ALLOC_SIZEOF = 16, ALLOC_BUFFER = 0, ALLOC_BUFFER_LENGTH_IN_BYTES = 8;
-
-    /** {@code stb_vorbis_info}: six 32-bit fields. */
-    public static final int INFO_SIZEOF = 24, INFO_SAMPLE_RATE = 0, INFO_CHANNELS = 4,
-            INFO_SETUP_MEMORY_REQUIRED = 8, INFO_SETUP_TEMP_MEMORY_REQUIRED = 12, INFO_TEMP_MEMORY_REQUIRED = 16,
-            INFO_MAX_FRAME_SIZE = 20;
-
-    /** {@code stb_vorbis_comment}: {@code char *vendor; int comment_list_length; char **comment_list;}. */
-    public static final int COMMENT_SIZEOF = 24, COMMENT_VENDOR = 0, COMMENT_LIST_LENGTH = 8, COMMENT_LIST = 16;
+    // The records stb_vorbis_alloc, stb_vorbis_info and stb_vorbis_comment: sizes and offsets in
+    // org.zarvik.stb.host.Layouts (StbVorbisAlloc, StbVorbisInfo, StbVorbisComment).
 
     // ---- Opening and closing ---------------------------------------------------------------
 
@@ -76,10 +66,10 @@ public final class STBVorbis {
 
     // ---- Queries ---------------------------------------------------------------------------
 
-    /** Stores the decoder's {@code stb_vorbis_info} record ({@link #INFO_SIZEOF} bytes) at {@code result}. */
+    /** Stores the decoder's {@code stb_vorbis_info} record at {@code result}. */
     public static native void nstb_vorbis_get_info(long f, long result);
 
-    /** Stores the decoder's {@code stb_vorbis_comment} record ({@link #COMMENT_SIZEOF} bytes) at {@code result}. */
+    /** Stores the decoder's {@code stb_vorbis_comment} record at {@code result}. */
     public static native void nstb_vorbis_get_comment(long f, long result);
 
     /** The decoder's last error code; resets it to {@link #VORBIS__no_error}. */

@@ -39,7 +39,13 @@ final class FlagRun {
         String dir = System.getProperty("zarvik.bench.direct.dir");
         for (String variant : VARIANTS) {
             List<String> command = new ArrayList<>(List.of(java, "-Dzarvik.bench.direct=" + dir + "/libzarvik_bench_"
-                    + variant + ".so", "-cp", System.getProperty("java.class.path"), Bench.class.getName(),
+                    + variant + ".so"));
+            // The child finds the host support the way this VM did.
+            String hostSupport = System.getProperty("zarvik.stb.hostsupport");
+            if (hostSupport != null) {
+                command.add("-Dzarvik.stb.hostsupport=" + hostSupport);
+            }
+            command.addAll(List.of("-cp", System.getProperty("java.class.path"), Bench.class.getName(),
                     "--flags-child", variant, "--out", bench.out.toString()));
             if (bench.smoke) {
                 command.add("--smoke");

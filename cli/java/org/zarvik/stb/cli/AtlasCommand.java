@@ -1,7 +1,5 @@
 package org.zarvik.stb.cli;
 
-import static org.zarvik.stb.host.PackRecords.*;
-
 import java.awt.image.BufferedImage;
 import java.io.IOException;
 import java.io.OutputStream;
@@ -12,6 +10,10 @@ import java.nio.file.Paths;
 import javax.imageio.ImageIO;
 import org.zarvik.stb.NativeMemory;
 import org.zarvik.stb.STBTruetype;
+import org.zarvik.stb.host.Layouts.StbttAlignedQuad;
+import org.zarvik.stb.host.Layouts.StbttPackContext;
+import org.zarvik.stb.host.Layouts.StbttPackRange;
+import org.zarvik.stb.host.Layouts.StbttPackedchar;
 
 /**
  * {@code atlas FONT SIZE OUT.png}: packs printable ASCII and Latin-1 into a font atlas with 2 × 2
@@ -82,7 +84,7 @@ final class AtlasCommand implements Command {
     /** Packs and writes; reports what it did on standard output, or why not on standard error. */
     static boolean write(FontFile font, String name, float size, Path out) throws IOException {
         int chars = RANGES[0][1] + RANGES[1][1];
-        long chardata = NativeMemory.calloc((long) PACKEDCHAR_SIZEOF * chars);
+        long chardata = NativeMemory.calloc((long) StbttPackedchar.SIZEOF * chars);
         try {
             Atlas atlas = pack(font.data, size, chardata);
             if (atlas == null) {
@@ -107,18 +109,18 @@ final class AtlasCommand implements Command {
 
     /** Packs both ranges into the smallest square atlas from 128 up that holds them all, or null. */
     static Atlas pack(long data, float size, long chardata) {
-        long spc = NativeMemory.calloc(PACK_CONTEXT_SIZEOF);
-        long ranges = NativeMemory.calloc((long) PACK_RANGE_SIZEOF * RANGES.length);
+        long spc = NativeMemory.calloc(StbttPackContext.SIZEOF);
+        long ranges = NativeMemory.calloc((long) StbttPackRange.SIZEOF * RANGES.length);
         try {
             long next = chardata;
             for (int r = 0; r < RANGES.length; r++) {
-                long range = ranges + (long) PACK_RANGE_SIZEOF * r;
-                NativeMemory.putFloat(range + PACK_RANGE_FONT_SIZE, size);
-                NativeMemory.putInt(range + PACK_RANGE_FIRST_UNICODE_CODEPOINT_IN_RANGE, RANGES[r][0]);
-                NativeMemory.putAddress(range + PACK_RANGE_ARRAY_OF_UNICODE_CODEPOINTS, 0);
-                NativeMemory.putInt(range + PACK_RANGE_NUM_CHARS, RANGES[r][1]);
-                NativeMemory.putAddress(range + PACK_RANGE_CHARDATA_FOR_RANGE, next);
-                next += (long) PACKEDCHAR_SIZEOF * RANGES[r][1];
+                long range = ranges + (long) StbttPackRange.SIZEOF * r;
+                NativeMemory.putFloat(range + StbttPackRange.FONT_SIZE, size);
+                NativeMemory.putInt(range + StbttPackRange.FIRST_UNICODE_CODEPOINT_IN_RANGE, RANGES[r][0]);
+                NativeMemory.putAddress(range + StbttPackRange.ARRAY_OF_UNICODE_CODEPOINTS, 0);
+                NativeMemory.putInt(range + StbttPackRange.NUM_CHARS, RANGES[r][1]);
+                NativeMemory.putAddress(range + StbttPackRange.CHARDATA_FOR_RANGE, next);
+                next += (long) StbttPackedchar.SIZEOF * RANGES[r][1];
             }
             for (int side = 128; side <= 4096; side *= 2) {
                 long pixels = NativeMemory.calloc((long) side * side);
@@ -165,7 +167,7 @@ final class AtlasCommand implements Command {
         int lineHeight = (int) Math.ceil(2 * margin + (ascent[0] - descent[0]) * scale);
 
         // Lay the line out once to learn its width.
-        long q = NativeMemory.calloc(QUAD_SIZEOF);
+        long q = NativeMemory.calloc(StbttAlignedQuad.SIZEOF);
         try {
             float[] x = {margin}, y = {baseline};
             for (int codepoint : SAMPLE.codePoints().toArray()) {
@@ -209,9 +211,13 @@ final class AtlasCommand implements Command {
 
     /** x0, y0, x1, y1, s0, t0, s1, t1 of an {@code stbtt_aligned_quad}. */
     static float[] quad(long q) {
-        return new float[] {NativeMemory.getFloat(q + QUAD_X0), NativeMemory.getFloat(q + QUAD_Y0),
-            NativeMemory.getFloat(q + QUAD_X1), NativeMemory.getFloat(q + QUAD_Y1), NativeMemory.getFloat(q + QUAD_S0),
-            NativeMemory.getFloat(q + QUAD_T0), NativeMemory.getFloat(q + QUAD_S1), NativeMemory.getFloat(q + QUAD_T1)};
+        int[] fields = {StbttAlignedQuad.X0, StbttAlignedQuad.Y0, StbttAlignedQuad.X1, StbttAlignedQuad.Y1,
+            StbttAlignedQuad.S0, StbttAlignedQuad.T0, StbttAlignedQuad.S1, StbttAlignedQuad.T1};
+        float[] values = new float[fields.length];
+        for (int i = 0; i < fields.length; i++) {
+            values[i] = NativeMemory.getFloat(q + fields[i]);
+        }
+        return values;
     }
 
     /**

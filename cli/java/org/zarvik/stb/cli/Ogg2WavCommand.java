@@ -16,6 +16,8 @@ import java.util.List;
 import java.util.concurrent.TimeUnit;
 import org.zarvik.stb.NativeMemory;
 import org.zarvik.stb.STBVorbis;
+import org.zarvik.stb.host.Layouts.StbVorbisComment;
+import org.zarvik.stb.host.Layouts.StbVorbisInfo;
 import org.zarvik.stb.host.Libc;
 
 /** {@code ogg2wav IN.ogg OUT.wav}: decodes a whole Ogg Vorbis stream into a 16-bit PCM WAV file. */
@@ -125,18 +127,18 @@ final class Ogg2WavCommand implements Command {
             out.println(file + ": cannot open as Ogg Vorbis: " + errorName(error[0]));
             return false;
         }
-        long record = NativeMemory.calloc(Math.max(STBVorbis.INFO_SIZEOF, STBVorbis.COMMENT_SIZEOF));
+        long record = NativeMemory.calloc(Math.max(StbVorbisInfo.SIZEOF, StbVorbisComment.SIZEOF));
         try {
             STBVorbis.nstb_vorbis_get_info(decoder, record);
-            int rate = NativeMemory.getInt(record + STBVorbis.INFO_SAMPLE_RATE);
-            int channels = NativeMemory.getInt(record + STBVorbis.INFO_CHANNELS);
+            int rate = NativeMemory.getInt(record + StbVorbisInfo.SAMPLE_RATE);
+            int channels = NativeMemory.getInt(record + StbVorbisInfo.CHANNELS);
             long samples = Integer.toUnsignedLong(STBVorbis.nstb_vorbis_stream_length_in_samples(decoder));
             out.printf("%s: Ogg Vorbis, %d channel(s), %d Hz, %d samples (%.3f s)%n", file, channels, rate, samples,
                     STBVorbis.nstb_vorbis_stream_length_in_seconds(decoder));
             STBVorbis.nstb_vorbis_get_comment(decoder, record);
-            out.println("  vendor: " + NativeMemory.readUtf8(NativeMemory.getAddress(record + STBVorbis.COMMENT_VENDOR)));
-            int count = NativeMemory.getInt(record + STBVorbis.COMMENT_LIST_LENGTH);
-            long list = NativeMemory.getAddress(record + STBVorbis.COMMENT_LIST);
+            out.println("  vendor: " + NativeMemory.readUtf8(NativeMemory.getAddress(record + StbVorbisComment.VENDOR)));
+            int count = NativeMemory.getInt(record + StbVorbisComment.COMMENT_LIST_LENGTH);
+            long list = NativeMemory.getAddress(record + StbVorbisComment.COMMENT_LIST);
             for (int i = 0; i < count; i++) {
                 out.println("  " + NativeMemory.readUtf8(NativeMemory.getAddress(list + 8L * i)));
             }

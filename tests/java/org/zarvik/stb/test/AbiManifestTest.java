@@ -11,6 +11,7 @@ import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Paths;
 import java.util.ArrayList;
+import java.util.Collection;
 import java.util.HashMap;
 import java.util.List;
 import java.util.Map;
@@ -27,12 +28,6 @@ import org.junit.jupiter.api.Test;
 class AbiManifestTest {
     static final String[] CLASSES = {"LibSTB", "STBImage", "STBImageWrite", "STBImageResize", "STBTruetype",
         "STBTTFontinfo", "STBRectPack", "STBVorbis", "STBDXT", "STBEasyFont", "STBPerlin"};
-
-    /** Natives per class of the complete library, in the order of {@link #CLASSES}: 224 in all. */
-    static final int[] COMPLETE_COUNTS = {1, 50, 17, 22, 81, 1, 4, 35, 3, 4, 6};
-
-    /** Symbols that carry a parameter signature (overloaded method names) in the complete library. */
-    static final int COMPLETE_SIGNED = 94;
 
     static final String[] ALLOCATOR_POINTERS = {"org_zarvik_malloc", "org_zarvik_calloc", "org_zarvik_realloc",
         "org_zarvik_free", "org_zarvik_aligned_alloc", "org_zarvik_aligned_free"};
@@ -154,26 +149,37 @@ class AbiManifestTest {
         assertTrue(image.contains("Java_org_zarvik_stb_STBImage_nstbi_1image_1free"), "single name, no signature");
     }
 
+    /** The names that start with the JNI prefix of a class of org.zarvik.stb. */
+    static long countOf(String simple, Collection<String> names) {
+        String prefix = "Java_org_zarvik_stb_" + mangle(simple) + "_";
+        return names.stream().filter(name -> name.startsWith(prefix)).count();
+    }
+
     /**
-     * The exported natives, class by class, against the complete native surface, so that a
-     * native missing from both the library and its Java class is caught as well.
+     * Class by class, the three sources count the same natives, and the symbols that carry a
+     * parameter signature are exactly the overloaded Java names. A class whose natives were all
+     * dropped from its Java file and from the library would still be listed by the version script,
+     * which the linker holds against the library's definitions.
      */
     @Test
-    void everyClassExportsItsCompleteSetOfNatives() throws Exception {
+    void everyClassHasTheSameNativesInEverySource() throws Exception {
         TreeSet<String> exported = exportedSymbols();
+        TreeSet<String> listed = versionScriptNames();
         Map<String, List<String>> declared = declaredNatives();
-        int total = 0;
-        for (int i = 0; i < CLASSES.length; i++) {
-            String prefix = "Java_org_zarvik_stb_" + mangle(CLASSES[i]) + "_";
-            long count = exported.stream().filter(name -> name.startsWith(prefix)).count();
-            assertEquals(COMPLETE_COUNTS[i], count, "natives exported for " + CLASSES[i]);
-            assertEquals(COMPLETE_COUNTS[i], declared.getOrDefault(CLASSES[i], List.of()).size(),
-                    "natives declared by " + CLASSES[i]);
-            total += COMPLETE_COUNTS[i];
+        long classified = ALLOCATOR_POINTERS.length;
+        for (String simple : CLASSES) {
+            long inScript = countOf(simple, listed);
+            assertTrue(inScript > 0, "the version script lists natives of " + simple);
+            assertEquals(inScript, countOf(simple, exported), "natives exported for " + simple);
+            assertEquals(inScript, declared.getOrDefault(simple, List.of()).size(), "natives declared by " + simple);
+            classified += inScript;
         }
-        assertEquals(224, total);
-        assertEquals(total + ALLOCATOR_POINTERS.length, exported.size(), "natives and allocator pointers only");
-        assertEquals(COMPLETE_SIGNED, exported.stream().filter(name -> name.contains("__")).count(),
-                "symbols with a parameter signature");
+        assertEquals(listed.size(), classified, "every listed name is an allocator pointer or a native of a class");
+        long overloaded = declared.values().stream().flatMap(List::stream).filter(name -> name.contains("__")).count();
+        assertTrue(overloaded > 0, "some natives are overloaded");
+        assertEquals(overloaded, listed.stream().filter(name -> name.contains("__")).count(),
+                "listed symbols with a parameter signature");
+        assertEquals(overloaded, exported.stream().filter(name -> name.contains("__")).count(),
+                "exported symbols with a parameter signature");
     }
 }

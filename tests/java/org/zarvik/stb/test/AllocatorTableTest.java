@@ -11,6 +11,7 @@ import org.zarvik.stb.NativeMemory;
 import org.zarvik.stb.STBImage;
 import org.zarvik.stb.host.Allocators;
 import org.zarvik.stb.test.TestSupport.NativeBytes;
+import org.zarvik.stb.test.fixture.CountingAllocators;
 
 class AllocatorTableTest {
     static final String[] ENTRIES = {"org_zarvik_malloc", "org_zarvik_calloc", "org_zarvik_realloc",
@@ -19,7 +20,7 @@ class AllocatorTableTest {
     static long[] exportedTable() {
         long[] values = new long[ENTRIES.length];
         for (int i = 0; i < ENTRIES.length; i++) {
-            values[i] = Allocators.exportedEntry(System.getProperty("zarvik.stb.library"), ENTRIES[i]);
+            values[i] = CountingAllocators.exportedEntry(System.getProperty("zarvik.stb.library"), ENTRIES[i]);
         }
         return values;
     }
@@ -32,33 +33,33 @@ class AllocatorTableTest {
     void setupMallocStoresEachArgumentInItsNamedEntry() {
         LibSTB.setupMalloc(0x1010, 0x2020, 0x3030, 0x4040, 0x5050, 0x6060);
         assertArrayEquals(new long[] {0x1010, 0x2020, 0x3030, 0x4040, 0x5050, 0x6060}, exportedTable());
-        Allocators.installCounting();
-        assertArrayEquals(Allocators.countingTable(), exportedTable(), "a later call replaces all six");
+        CountingAllocators.install();
+        assertArrayEquals(CountingAllocators.table(), exportedTable(), "a later call replaces all six");
     }
 
     @Test
     void decodingAllocatesThroughTheTableAndImageFreeReleasesExactlyTheResult() {
-        Allocators.installCounting();
+        CountingAllocators.install();
         try (NativeBytes data = new NativeBytes(png())) {
             long pixels = STBImage.nstbi_load_from_memory(data.address, data.length, new int[1], new int[1],
                     new int[1], 0);
             assertNotEquals(0, pixels);
-            assertTrue(Allocators.calls(Allocators.MALLOC) >= 1);
-            assertEquals(1, Allocators.liveBlocks(), "only the result outlives the call");
-            long freesBefore = Allocators.calls(Allocators.FREE);
+            assertTrue(CountingAllocators.calls(Allocators.MALLOC) >= 1);
+            assertEquals(1, CountingAllocators.liveBlocks(), "only the result outlives the call");
+            long freesBefore = CountingAllocators.calls(Allocators.FREE);
             STBImage.nstbi_image_free(pixels);
-            assertEquals(freesBefore + 1, Allocators.calls(Allocators.FREE), "one free");
-            assertEquals(pixels, Allocators.lastFreed(), "of the returned address");
-            assertEquals(0, Allocators.liveBlocks());
+            assertEquals(freesBefore + 1, CountingAllocators.calls(Allocators.FREE), "one free");
+            assertEquals(pixels, CountingAllocators.lastFreed(), "of the returned address");
+            assertEquals(0, CountingAllocators.liveBlocks());
 
             STBImage.nstbi_image_free(0);
-            assertEquals(freesBefore + 2, Allocators.calls(Allocators.FREE), "0 is handed to free as well");
+            assertEquals(freesBefore + 2, CountingAllocators.calls(Allocators.FREE), "0 is handed to free as well");
         }
     }
 
     @Test
     void callocAndAlignedEntriesAreNeverCalled() {
-        Allocators.installCounting();
+        CountingAllocators.install();
         byte[][] inputs = {png(), ImageFixtures.encode(ImageFixtures.rgb(3, 2, ImageFixtures.RGBA_3X2), "jpeg"),
             ImageFixtures.encode(ImageFixtures.rgb(3, 2, ImageFixtures.RGBA_3X2), "gif"),
             ImageFixtures.hdr(2, 1, ImageFixtures.bytes(128, 64, 32, 129, 0, 0, 0, 0))};
@@ -74,35 +75,35 @@ class AllocatorTableTest {
                 }
             }
         }
-        assertTrue(Allocators.calls(Allocators.MALLOC) > 0);
-        assertEquals(0, Allocators.calls(Allocators.CALLOC));
-        assertEquals(0, Allocators.calls(Allocators.ALIGNED_ALLOC));
-        assertEquals(0, Allocators.calls(Allocators.ALIGNED_FREE));
-        assertEquals(0, Allocators.liveBlocks());
+        assertTrue(CountingAllocators.calls(Allocators.MALLOC) > 0);
+        assertEquals(0, CountingAllocators.calls(Allocators.CALLOC));
+        assertEquals(0, CountingAllocators.calls(Allocators.ALIGNED_ALLOC));
+        assertEquals(0, CountingAllocators.calls(Allocators.ALIGNED_FREE));
+        assertEquals(0, CountingAllocators.liveBlocks());
     }
 
     @Test
     void aSecondSetupMallocTakesEffectForTheNextAllocation() {
         try (NativeBytes data = new NativeBytes(png())) {
-            Allocators.installCounting();
+            CountingAllocators.install();
             Allocators.installLibc();
             long pixels = STBImage.nstbi_load_from_memory(data.address, data.length, new int[1], new int[1],
                     new int[1], 0);
             assertNotEquals(0, pixels);
             STBImage.nstbi_image_free(pixels);
-            assertEquals(0, Allocators.calls(Allocators.MALLOC), "counting table no longer installed");
+            assertEquals(0, CountingAllocators.calls(Allocators.MALLOC), "counting table no longer installed");
 
-            Allocators.installCounting();
+            CountingAllocators.install();
             pixels = STBImage.nstbi_load_from_memory(data.address, data.length, new int[1], new int[1], new int[1], 0);
             STBImage.nstbi_image_free(pixels);
-            assertTrue(Allocators.calls(Allocators.MALLOC) > 0);
-            assertEquals(pixels, Allocators.lastFreed());
+            assertTrue(CountingAllocators.calls(Allocators.MALLOC) > 0);
+            assertEquals(pixels, CountingAllocators.lastFreed());
         }
     }
 
     @Test
     void theTableIsSharedByAllThreads() throws Exception {
-        Allocators.installCounting();
+        CountingAllocators.install();
         try (NativeBytes data = new NativeBytes(png())) {
             long[] results = new long[4];
             Thread[] threads = new Thread[results.length];
@@ -115,12 +116,12 @@ class AllocatorTableTest {
             for (Thread t : threads) {
                 t.join();
             }
-            assertEquals(results.length, Allocators.liveBlocks());
+            assertEquals(results.length, CountingAllocators.liveBlocks());
             for (long r : results) {
                 assertArrayEquals(ImageFixtures.RGBA_3X2, NativeMemory.getBytes(r, 24));
                 STBImage.nstbi_image_free(r);
             }
-            assertEquals(0, Allocators.liveBlocks());
+            assertEquals(0, CountingAllocators.liveBlocks());
         }
     }
 }

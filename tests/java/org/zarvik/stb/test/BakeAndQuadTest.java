@@ -5,7 +5,6 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.zarvik.stb.STBTruetype.*;
-import static org.zarvik.stb.host.PackRecords.*;
 
 import java.util.ArrayList;
 import java.util.Arrays;
@@ -16,24 +15,24 @@ import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.CsvSource;
 import org.zarvik.stb.NativeMemory;
-import org.zarvik.stb.host.Allocators;
+import org.zarvik.stb.host.Layouts.StbttAlignedQuad;
+import org.zarvik.stb.host.Layouts.StbttBakedchar;
+import org.zarvik.stb.host.Layouts.StbttPackContext;
+import org.zarvik.stb.host.Layouts.StbttPackedchar;
 import org.zarvik.stb.test.PackSupport.CharBox;
 
 /** Baking a run of characters into a bitmap, and the quads of baked and packed characters. */
-class BakeAndQuadTest {
+class BakeAndQuadTest implements CountsAllocations {
     Fonts.Loaded sans;
 
     @BeforeEach
     void setUp() {
-        Allocators.installCounting();
         sans = new Fonts.Loaded(Fonts.DEJAVU_SANS);
     }
 
     @AfterEach
     void tearDown() {
         sans.close();
-        assertEquals(0, Allocators.liveBlocks());
-        Allocators.installLibc();
     }
 
     static byte[] filled(int size, int value) {
@@ -46,12 +45,12 @@ class BakeAndQuadTest {
     void fontDataOfZeroBytesIsRefusedAndTheBitmapUntouched() {
         try (TestSupport.NativeBytes zeros = new TestSupport.NativeBytes(new byte[4096]);
                 TestSupport.NativeBytes bitmap = new TestSupport.NativeBytes(filled(64 * 64, 0x5c));
-                TestSupport.NativeBytes chardata = new TestSupport.NativeBytes(filled(10 * BAKEDCHAR_SIZEOF, 0x21))) {
+                TestSupport.NativeBytes chardata = new TestSupport.NativeBytes(filled(10 * StbttBakedchar.SIZEOF, 0x21))) {
             assertEquals(-1, nstbtt_BakeFontBitmap(zeros.address, 0, 20f, bitmap.address, 64, 64, 'A', 10,
                     chardata.address));
             assertArrayEquals(filled(64 * 64, 0x5c), NativeMemory.getBytes(bitmap.address, 64 * 64));
-            assertArrayEquals(filled(10 * BAKEDCHAR_SIZEOF, 0x21), NativeMemory.getBytes(chardata.address,
-                    10 * BAKEDCHAR_SIZEOF));
+            assertArrayEquals(filled(10 * StbttBakedchar.SIZEOF, 0x21), NativeMemory.getBytes(chardata.address,
+                    10 * StbttBakedchar.SIZEOF));
         }
     }
 
@@ -65,7 +64,7 @@ class BakeAndQuadTest {
         int count = 26;
         try (TestSupport.NativeBytes bitmap = new TestSupport.NativeBytes(filled(pw * ph, 0x5c));
                 TestSupport.NativeBytes chardata =
-                        new TestSupport.NativeBytes(filled(count * BAKEDCHAR_SIZEOF, 0x21))) {
+                        new TestSupport.NativeBytes(filled(count * StbttBakedchar.SIZEOF, 0x21))) {
             int result = nstbtt_BakeFontBitmap(sans.data, 0, 24f, bitmap.address, pw, ph, 'A', count, chardata.address);
             assertTrue(result <= 0 && result > -count, "result " + result);
             int fitted = -result;
@@ -79,8 +78,8 @@ class BakeAndQuadTest {
                 boxes.add(CharBox.baked(chardata.address, i));
             }
             checkBaked(bitmap.address, pw, ph, 24f, 'A', boxes);
-            byte[] untouched = filled(BAKEDCHAR_SIZEOF * (count - fitted), 0x21);
-            assertArrayEquals(untouched, NativeMemory.getBytes(chardata.address + (long) BAKEDCHAR_SIZEOF * fitted,
+            byte[] untouched = filled(StbttBakedchar.SIZEOF * (count - fitted), 0x21);
+            assertArrayEquals(untouched, NativeMemory.getBytes(chardata.address + (long) StbttBakedchar.SIZEOF * fitted,
                     untouched.length));
             // The next character would not have fit below the rows used.
             Alone next = renderAlone(24f, 'A' + fitted);
@@ -96,7 +95,7 @@ class BakeAndQuadTest {
     void allFittingReportsTheFirstRowLeftUnused() {
         int pw = 256, ph = 256, first = 0x20, count = 95;
         try (TestSupport.NativeBytes bitmap = new TestSupport.NativeBytes(filled(pw * ph, 0x5c));
-                TestSupport.NativeBytes chardata = new TestSupport.NativeBytes(new byte[count * BAKEDCHAR_SIZEOF])) {
+                TestSupport.NativeBytes chardata = new TestSupport.NativeBytes(new byte[count * StbttBakedchar.SIZEOF])) {
             int result = nstbtt_BakeFontBitmap(sans.data, 0, 20f, bitmap.address, pw, ph, first, count,
                     chardata.address);
             List<CharBox> boxes = new ArrayList<>();
@@ -175,24 +174,24 @@ class BakeAndQuadTest {
 
     /** Two records; the quads are taken of the second. */
     static long bakedChars() {
-        long chardata = NativeMemory.calloc(2L * BAKEDCHAR_SIZEOF);
-        putBoxes(chardata, BAKEDCHAR_SIZEOF);
-        long b = chardata + BAKEDCHAR_SIZEOF;
-        NativeMemory.putFloat(b + BAKEDCHAR_XOFF, -1.25f);
-        NativeMemory.putFloat(b + BAKEDCHAR_YOFF, -15.5f);
-        NativeMemory.putFloat(b + BAKEDCHAR_XADVANCE, 12.75f);
+        long chardata = NativeMemory.calloc(2L * StbttBakedchar.SIZEOF);
+        putBoxes(chardata, StbttBakedchar.SIZEOF);
+        long b = chardata + StbttBakedchar.SIZEOF;
+        NativeMemory.putFloat(b + StbttBakedchar.XOFF, -1.25f);
+        NativeMemory.putFloat(b + StbttBakedchar.YOFF, -15.5f);
+        NativeMemory.putFloat(b + StbttBakedchar.XADVANCE, 12.75f);
         return chardata;
     }
 
     static long packedChars() {
-        long chardata = NativeMemory.calloc(2L * PACKEDCHAR_SIZEOF);
-        putBoxes(chardata, PACKEDCHAR_SIZEOF);
-        long b = chardata + PACKEDCHAR_SIZEOF;
-        NativeMemory.putFloat(b + PACKEDCHAR_XOFF, -1.25f);
-        NativeMemory.putFloat(b + PACKEDCHAR_YOFF, -15.5f);
-        NativeMemory.putFloat(b + PACKEDCHAR_XADVANCE, 12.75f);
-        NativeMemory.putFloat(b + PACKEDCHAR_XOFF2, 8.75f);
-        NativeMemory.putFloat(b + PACKEDCHAR_YOFF2, 9.5f);
+        long chardata = NativeMemory.calloc(2L * StbttPackedchar.SIZEOF);
+        putBoxes(chardata, StbttPackedchar.SIZEOF);
+        long b = chardata + StbttPackedchar.SIZEOF;
+        NativeMemory.putFloat(b + StbttPackedchar.XOFF, -1.25f);
+        NativeMemory.putFloat(b + StbttPackedchar.YOFF, -15.5f);
+        NativeMemory.putFloat(b + StbttPackedchar.XADVANCE, 12.75f);
+        NativeMemory.putFloat(b + StbttPackedchar.XOFF2, 8.75f);
+        NativeMemory.putFloat(b + StbttPackedchar.YOFF2, 9.5f);
         return chardata;
     }
 
@@ -206,9 +205,9 @@ class BakeAndQuadTest {
     }
 
     static float[] quad(long q) {
-        return new float[] {NativeMemory.getFloat(q + QUAD_X0), NativeMemory.getFloat(q + QUAD_Y0),
-            NativeMemory.getFloat(q + QUAD_X1), NativeMemory.getFloat(q + QUAD_Y1), NativeMemory.getFloat(q + QUAD_S0),
-            NativeMemory.getFloat(q + QUAD_T0), NativeMemory.getFloat(q + QUAD_S1), NativeMemory.getFloat(q + QUAD_T1)};
+        return new float[] {NativeMemory.getFloat(q + StbttAlignedQuad.X0), NativeMemory.getFloat(q + StbttAlignedQuad.Y0),
+            NativeMemory.getFloat(q + StbttAlignedQuad.X1), NativeMemory.getFloat(q + StbttAlignedQuad.Y1), NativeMemory.getFloat(q + StbttAlignedQuad.S0),
+            NativeMemory.getFloat(q + StbttAlignedQuad.T0), NativeMemory.getFloat(q + StbttAlignedQuad.S1), NativeMemory.getFloat(q + StbttAlignedQuad.T1)};
     }
 
     static final float S0 = 10 / 256f, T0 = 20 / 128f, S1 = 30 / 256f, T1 = 45 / 128f;
@@ -221,7 +220,7 @@ class BakeAndQuadTest {
     @CsvSource({"100.3, 50.6, 1, false, 99, 35", "100.3, 50.6, 0, false, 98.5, 34.5", "100.3, 50.6, 1, true, 99, 35",
         "100.3, 50.6, 0, true, 98.5, 34.5", "-3.7, 0.2, 1, false, -5, -15", "-3.7, 0.2, 0, true, -5.5, -15.5"})
     void bakedQuads(float xpos, float ypos, int fillRule, boolean arrays, float x0, float y0) {
-        long chardata = bakedChars(), q = NativeMemory.calloc(QUAD_SIZEOF);
+        long chardata = bakedChars(), q = NativeMemory.calloc(StbttAlignedQuad.SIZEOF);
         try {
             float[] pen = quadOfCharOne(false, chardata, xpos, ypos, fillRule, arrays, q);
             assertArrayEquals(new float[] {x0, y0, x0 + 20, y0 + 25, S0, T0, S1, T1}, quad(q), 1e-5f);
@@ -242,7 +241,7 @@ class BakeAndQuadTest {
         "100.3, 50.6, 1, false, 99, 35, 109, 60", "100.3, 50.6, 1, true, 99, 35, 109, 60",
         "-3.7, 0.2, 1, true, -5, -15, 5, 10", "-3.7, 0.2, 0, false, -4.95, -15.3, 5.05, 9.7"})
     void packedQuads(float xpos, float ypos, int align, boolean arrays, float x0, float y0, float x1, float y1) {
-        long chardata = packedChars(), q = NativeMemory.calloc(QUAD_SIZEOF);
+        long chardata = packedChars(), q = NativeMemory.calloc(StbttAlignedQuad.SIZEOF);
         try {
             float[] pen = quadOfCharOne(true, chardata, xpos, ypos, align, arrays, q);
             assertArrayEquals(new float[] {x0, y0, x1, y1, S0, T0, S1, T1}, quad(q), 1e-4f);
@@ -287,8 +286,8 @@ class BakeAndQuadTest {
     /** A line of quads from a real packing: each starts where the previous advanced the pen to. */
     @Test
     void packedQuadsFollowTheAdvances() {
-        long spc = NativeMemory.calloc(PACK_CONTEXT_SIZEOF), pixels = NativeMemory.calloc(256 * 256);
-        long chardata = NativeMemory.calloc(95L * PACKEDCHAR_SIZEOF), q = NativeMemory.calloc(QUAD_SIZEOF);
+        long spc = NativeMemory.calloc(StbttPackContext.SIZEOF), pixels = NativeMemory.calloc(256 * 256);
+        long chardata = NativeMemory.calloc(95L * StbttPackedchar.SIZEOF), q = NativeMemory.calloc(StbttAlignedQuad.SIZEOF);
         try {
             assertEquals(1, nstbtt_PackBegin(spc, pixels, 256, 256, 0, 1, 0));
             nstbtt_PackSetOversampling(spc, 2, 2);

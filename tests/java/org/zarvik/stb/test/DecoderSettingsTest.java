@@ -13,8 +13,8 @@ import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
 import org.zarvik.stb.NativeMemory;
 import org.zarvik.stb.STBImage;
-import org.zarvik.stb.host.Allocators;
 import org.zarvik.stb.test.TestSupport.NativeBytes;
+import org.zarvik.stb.test.fixture.CountingAllocators;
 
 /**
  * The loaders' settings: vertical flip (process-wide and per thread), the iPhone PNG conversion
@@ -107,7 +107,7 @@ class DecoderSettingsTest {
 
     @BeforeEach
     void install() {
-        Allocators.installCounting();
+        CountingAllocators.install();
     }
 
     @AfterEach
@@ -228,9 +228,9 @@ class DecoderSettingsTest {
         return out;
     }
 
-    static final byte[] IPHONE_RGBA = DecoderSamples.png(2, 2, 4, STORED_BGRA, true);
+    static final byte[] IPHONE_RGBA = ImageFixtures.png(2, 2, 4, STORED_BGRA, true);
     static final byte[] STORED_BGR = {10, 20, 30, 40, 50, 60, 70, 80, 90, (byte) 200, (byte) 210, (byte) 220};
-    static final byte[] IPHONE_RGB = DecoderSamples.png(4, 1, 3, STORED_BGR, true);
+    static final byte[] IPHONE_RGB = ImageFixtures.png(4, 1, 3, STORED_BGR, true);
 
     @Test
     void iphonePngConversionAndUnpremultiplying() {
@@ -246,7 +246,7 @@ class DecoderSettingsTest {
             assertArrayEquals(rgba, load8(IPHONE_RGBA, 0), what);
             assertArrayEquals(f[0] == 0 ? STORED_BGR : swapped(STORED_BGR, 3), load8(IPHONE_RGB, 0), what);
             // An ordinary PNG of the same bytes is returned as stored whatever the flags.
-            assertArrayEquals(STORED_BGRA, load8(DecoderSamples.png(2, 2, 4, STORED_BGRA, false), 0), what);
+            assertArrayEquals(STORED_BGRA, load8(ImageFixtures.png(2, 2, 4, STORED_BGRA, false), 0), what);
         }
     }
 
@@ -341,7 +341,7 @@ class DecoderSettingsTest {
 
     /** An RGBA PNG: (255, 128, 0, 128) and (64, 32, 16, 255). */
     static final byte[] LDR_RGBA = new byte[] {(byte) 255, (byte) 128, 0, (byte) 128, 64, 32, 16, (byte) 255};
-    static final byte[] LDR_PNG = DecoderSamples.png(2, 1, 4, LDR_RGBA, false);
+    static final byte[] LDR_PNG = ImageFixtures.png(2, 1, 4, LDR_RGBA, false);
 
     static void assertLdrToHdr(float gamma, float scale, String what) {
         float[] floats = loadf(LDR_PNG);

@@ -9,6 +9,7 @@ import org.zarvik.stb.NativeMemory;
 import org.zarvik.stb.STBTruetype;
 import org.zarvik.stb.host.Allocators;
 import org.zarvik.stb.test.TestSupport.NativeBlock;
+import org.zarvik.stb.test.fixture.CountingAllocators;
 
 /** Signed distance fields of glyphs, checked against distances computed here for the square glyph A. */
 class DistanceFieldTest implements CountsAllocations {
@@ -22,10 +23,10 @@ class DistanceFieldTest implements CountsAllocations {
     static Field take(long field, int w, int h, int xoff, int yoff) {
         assertTrue(field != 0, "a field");
         byte[] values = NativeMemory.getBytes(field, w * h);
-        long frees = Allocators.calls(Allocators.FREE);
+        long frees = CountingAllocators.calls(Allocators.FREE);
         STBTruetype.nstbtt_FreeSDF(field, 0);
-        assertEquals(frees + 1, Allocators.calls(Allocators.FREE));
-        assertEquals(field, Allocators.lastFreed());
+        assertEquals(frees + 1, CountingAllocators.calls(Allocators.FREE));
+        assertEquals(field, CountingAllocators.lastFreed());
         return new Field(w, h, xoff, yoff, values);
     }
 
@@ -128,7 +129,7 @@ class DistanceFieldTest implements CountsAllocations {
                 assertArrayEquals(new int[] {SENTINEL, SENTINEL, SENTINEL, SENTINEL},
                         new int[] {w[0], h[0], x[0], y[0]});
             }
-            assertEquals(0, Allocators.calls(Allocators.MALLOC), "nothing allocated");
+            assertEquals(0, CountingAllocators.calls(Allocators.MALLOC), "nothing allocated");
         }
     }
 

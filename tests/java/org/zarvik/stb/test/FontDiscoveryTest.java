@@ -11,6 +11,7 @@ import org.junit.jupiter.api.Test;
 import org.zarvik.stb.NativeMemory;
 import org.zarvik.stb.STBTTFontinfo;
 import org.zarvik.stb.STBTruetype;
+import org.zarvik.stb.host.Layouts.StbttFontinfo;
 import org.zarvik.stb.test.TestSupport.NativeBlock;
 import org.zarvik.stb.test.TestSupport.NativeBytes;
 
@@ -32,6 +33,13 @@ class FontDiscoveryTest {
                 assertEquals(-7, NativeMemory.getInt(buffer.address + 4L * i), "int " + i + " untouched");
             }
         }
+    }
+
+    @Test
+    void theLibraryAndTheJarsLayoutsAgreeOnTheRecord() {
+        assertEquals(StbttFontinfo.SIZEOF, STBTTFontinfo.SIZEOF);
+        assertEquals(StbttFontinfo.ALIGNOF, STBTTFontinfo.ALIGNOF);
+        assertEquals(StbttFontinfo.DATA, STBTTFontinfo.ALIGNOF, "the alignment is the offset of data");
     }
 
     @Test

@@ -8,6 +8,7 @@ import java.nio.charset.StandardCharsets;
 import org.junit.jupiter.api.Test;
 import org.zarvik.stb.NativeMemory;
 import org.zarvik.stb.STBTruetype;
+import org.zarvik.stb.host.Layouts.StbttKerningentry;
 import org.zarvik.stb.test.TestSupport.NativeBlock;
 import org.zarvik.stb.test.TestSupport.NativeBytes;
 
@@ -223,6 +224,9 @@ class FontMetricsTest {
         }
     }
 
+    /** Offsets of glyph1, glyph2 and advance in a kerning entry. */
+    static final int[] KERNING_FIELDS = {StbttKerningentry.GLYPH1, StbttKerningentry.GLYPH2, StbttKerningentry.ADVANCE};
+
     @Test
     void kerningTableCopiesTheLegacyPairsUpToTheCapacity() {
         int[][] pairs = {{A, V, -120}, {V, A, -110}, {V, O, -40}, {O, V, -30}}; // sorted by glyph pair
@@ -232,15 +236,21 @@ class FontMetricsTest {
                 assertEquals(4, STBTruetype.nstbtt_GetKerningTableLength(font.info), file);
                 for (int capacity : new int[] {0, 1, 3, 4, 6}) {
                     int slots = 7;
-                    try (NativeBlock table = new NativeBlock(12L * slots)) {
-                        for (int i = 0; i < 3 * slots; i++) {
-                            NativeMemory.putInt(table.address + 4L * i, SENTINEL);
+                    try (NativeBlock table = new NativeBlock((long) StbttKerningentry.SIZEOF * slots)) {
+                        for (int i = 0; i < slots; i++) {
+                            for (int field : KERNING_FIELDS) {
+                                NativeMemory.putInt(table.address + (long) StbttKerningentry.SIZEOF * i + field,
+                                        SENTINEL);
+                            }
                         }
                         int written = STBTruetype.nstbtt_GetKerningTable(font.info, table.address, capacity);
                         assertEquals(Math.min(4, capacity), written, file + " capacity " + capacity);
-                        int[] entries = NativeMemory.getInts(table.address, 3 * slots);
                         for (int i = 0; i < slots; i++) {
-                            int[] entry = java.util.Arrays.copyOfRange(entries, 3 * i, 3 * i + 3);
+                            long at = table.address + (long) StbttKerningentry.SIZEOF * i;
+                            int[] entry = new int[KERNING_FIELDS.length];
+                            for (int f = 0; f < entry.length; f++) {
+                                entry[f] = NativeMemory.getInt(at + KERNING_FIELDS[f]);
+                            }
                             int[] expected = i < written ? pairs[i] : new int[] {SENTINEL, SENTINEL, SENTINEL};
                             assertArrayEquals(expected, entry, file + " capacity " + capacity + " entry " + i);
                         }
@@ -249,7 +259,7 @@ class FontMetricsTest {
             }
         }
         try (Fonts.Loaded font = new Fonts.Loaded(Fonts.fixture("no-os2.ttf"));
-                NativeBlock table = new NativeBlock(12)) {
+                NativeBlock table = new NativeBlock(StbttKerningentry.SIZEOF)) {
             assertEquals(0, STBTruetype.nstbtt_GetKerningTableLength(font.info));
             assertEquals(0, STBTruetype.nstbtt_GetKerningTable(font.info, table.address, 1));
         }

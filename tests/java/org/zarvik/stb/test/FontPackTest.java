@@ -5,7 +5,6 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.zarvik.stb.STBTruetype.*;
-import static org.zarvik.stb.host.PackRecords.*;
 
 import java.nio.file.Path;
 import java.util.ArrayList;
@@ -16,15 +15,18 @@ import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.CsvSource;
 import org.zarvik.stb.NativeMemory;
-import org.zarvik.stb.host.Allocators;
+import org.zarvik.stb.host.Layouts.StbttPackContext;
+import org.zarvik.stb.host.Layouts.StbttPackRange;
+import org.zarvik.stb.host.Layouts.StbttPackedchar;
 import org.zarvik.stb.test.PackSupport.CharBox;
 import org.zarvik.stb.test.PackSupport.Rects;
+import org.zarvik.stb.test.fixture.CountingAllocators;
 
 /**
  * Packing characters of one or two fonts into an atlas, in one call or in the three steps, and
  * checking the atlas against each character rendered on its own by the glyph bitmap natives.
  */
-class FontPackTest {
+class FontPackTest implements CountsAllocations {
     static final int MISSING = 0x10fff0; // a plane-16 private-use code point DejaVu has no glyph for
     static final Path DEJAVU_SANS_MONO = Fonts.DEJAVU_DIR.resolve("DejaVuSansMono.ttf");
 
@@ -39,7 +41,7 @@ class FontPackTest {
             this.stride = stride;
             this.padding = padding;
             this.pixels = NativeMemory.calloc((long) (stride == 0 ? pw : stride) * ph);
-            this.spc = NativeMemory.calloc(PACK_CONTEXT_SIZEOF);
+            this.spc = NativeMemory.calloc(StbttPackContext.SIZEOF);
             assertEquals(1, nstbtt_PackBegin(spc, pixels, pw, ph, stride, padding, 0));
         }
 
@@ -83,7 +85,6 @@ class FontPackTest {
 
     @BeforeEach
     void setUp() {
-        Allocators.installCounting();
         sans = new Fonts.Loaded(Fonts.DEJAVU_SANS);
         mono = new Fonts.Loaded(DEJAVU_SANS_MONO);
     }
@@ -92,8 +93,6 @@ class FontPackTest {
     void tearDown() {
         sans.close();
         mono.close();
-        assertEquals(0, Allocators.liveBlocks(), "every block the packing obtained was released");
-        Allocators.installLibc();
     }
 
     static float scaleFor(Fonts.Loaded font, float size) {
@@ -177,24 +176,24 @@ class FontPackTest {
         int[] ascii = run(0x21, 94); // '!' to '~'
         int[] listed = {0xe9, 0x3a9, 0x20ac, 0x416};
         try (Atlas atlas = new Atlas(400, 300, 450, padding)) {
-            long asciiData = NativeMemory.calloc((long) PACKEDCHAR_SIZEOF * ascii.length);
-            long listedData = NativeMemory.calloc((long) PACKEDCHAR_SIZEOF * listed.length);
+            long asciiData = NativeMemory.calloc((long) StbttPackedchar.SIZEOF * ascii.length);
+            long listedData = NativeMemory.calloc((long) StbttPackedchar.SIZEOF * listed.length);
             long codepoints = NativeMemory.calloc(4L * listed.length);
-            long ranges = NativeMemory.calloc(2L * PACK_RANGE_SIZEOF);
+            long ranges = NativeMemory.calloc(2L * StbttPackRange.SIZEOF);
             try {
                 for (int i = 0; i < listed.length; i++) {
                     NativeMemory.putInt(codepoints + 4L * i, listed[i]);
                 }
                 PackSupport.putRange(ranges, 24f, ascii[0], 0, ascii.length, asciiData);
-                PackSupport.putRange(ranges + PACK_RANGE_SIZEOF, -20f, 0, codepoints, listed.length, listedData);
+                PackSupport.putRange(ranges + StbttPackRange.SIZEOF, -20f, 0, codepoints, listed.length, listedData);
                 nstbtt_PackSetOversampling(atlas.spc, h, v);
                 assertEquals(1, nstbtt_PackFontRanges(atlas.spc, sans.data, 0, ranges, 2));
                 for (int r = 0; r < 2; r++) {
-                    long range = ranges + (long) PACK_RANGE_SIZEOF * r;
-                    assertEquals(h, NativeMemory.getByte(range + PACK_RANGE_H_OVERSAMPLE));
-                    assertEquals(v, NativeMemory.getByte(range + PACK_RANGE_V_OVERSAMPLE));
+                    long range = ranges + (long) StbttPackRange.SIZEOF * r;
+                    assertEquals(h, NativeMemory.getByte(range + StbttPackRange.H_OVERSAMPLE));
+                    assertEquals(v, NativeMemory.getByte(range + StbttPackRange.V_OVERSAMPLE));
                 }
-                assertEquals(h, NativeMemory.getInt(atlas.spc + PACK_CONTEXT_H_OVERSAMPLE));
+                assertEquals(h, NativeMemory.getInt(atlas.spc + StbttPackContext.H_OVERSAMPLE));
                 List<Packed> chars = read(sans, 24f, ascii, h, v, asciiData);
                 chars.addAll(read(sans, -20f, listed, h, v, listedData));
                 for (Packed c : chars) {
@@ -214,8 +213,8 @@ class FontPackTest {
     @Test
     void laterCallsPackBesideEarlierOnes() {
         try (Atlas atlas = new Atlas(256, 256, 0, 1)) {
-            long upper = NativeMemory.calloc(26L * PACKEDCHAR_SIZEOF);
-            long digits = NativeMemory.calloc(10L * PACKEDCHAR_SIZEOF);
+            long upper = NativeMemory.calloc(26L * StbttPackedchar.SIZEOF);
+            long digits = NativeMemory.calloc(10L * StbttPackedchar.SIZEOF);
             try {
                 assertEquals(1, nstbtt_PackFontRange(atlas.spc, sans.data, 0, 20f, 'A', 26, upper));
                 nstbtt_PackSetOversampling(atlas.spc, 2, 2);
@@ -239,9 +238,9 @@ class FontPackTest {
         int[] letters = run('a', 26), digits = run('0', 10);
         int n = letters.length + digits.length;
         try (Atlas atlas = new Atlas(300, 200, 320, 1); Rects rects = new Rects(n)) {
-            long sansData = NativeMemory.calloc((long) PACKEDCHAR_SIZEOF * letters.length);
-            long monoData = NativeMemory.calloc((long) PACKEDCHAR_SIZEOF * digits.length);
-            long sansRange = NativeMemory.calloc(PACK_RANGE_SIZEOF), monoRange = NativeMemory.calloc(PACK_RANGE_SIZEOF);
+            long sansData = NativeMemory.calloc((long) StbttPackedchar.SIZEOF * letters.length);
+            long monoData = NativeMemory.calloc((long) StbttPackedchar.SIZEOF * digits.length);
+            long sansRange = NativeMemory.calloc(StbttPackRange.SIZEOF), monoRange = NativeMemory.calloc(StbttPackRange.SIZEOF);
             try {
                 PackSupport.putRange(sansRange, 22f, 'a', 0, letters.length, sansData);
                 PackSupport.putRange(monoRange, -18f, '0', 0, digits.length, monoData);
@@ -250,13 +249,13 @@ class FontPackTest {
                 nstbtt_PackSetOversampling(atlas.spc, 2, 3);
                 assertEquals(letters.length, nstbtt_PackFontRangesGatherRects(atlas.spc, sans.info, sansRange, 1,
                         rects.address));
-                assertEquals(2, NativeMemory.getByte(sansRange + PACK_RANGE_H_OVERSAMPLE));
-                assertEquals(3, NativeMemory.getByte(sansRange + PACK_RANGE_V_OVERSAMPLE));
+                assertEquals(2, NativeMemory.getByte(sansRange + StbttPackRange.H_OVERSAMPLE));
+                assertEquals(3, NativeMemory.getByte(sansRange + StbttPackRange.V_OVERSAMPLE));
                 nstbtt_PackSetOversampling(atlas.spc, 1, 1);
                 assertEquals(digits.length, nstbtt_PackFontRangesGatherRects(atlas.spc, mono.info, monoRange, 1,
                         monoRects));
-                assertEquals(1, NativeMemory.getByte(monoRange + PACK_RANGE_H_OVERSAMPLE));
-                assertEquals(1, NativeMemory.getByte(monoRange + PACK_RANGE_V_OVERSAMPLE));
+                assertEquals(1, NativeMemory.getByte(monoRange + StbttPackRange.H_OVERSAMPLE));
+                assertEquals(1, NativeMemory.getByte(monoRange + StbttPackRange.V_OVERSAMPLE));
                 int[][] gathered = new int[n][];
                 for (int i = 0; i < n; i++) {
                     gathered[i] = new int[] {rects.w(i), rects.h(i)};
@@ -276,8 +275,8 @@ class FontPackTest {
                 assertEquals(1,
                         nstbtt_PackFontRangesRenderIntoRects(atlas.spc, sans.info, sansRange, 1, rects.address));
                 assertEquals(1, nstbtt_PackFontRangesRenderIntoRects(atlas.spc, mono.info, monoRange, 1, monoRects));
-                assertEquals(1, NativeMemory.getInt(atlas.spc + PACK_CONTEXT_H_OVERSAMPLE), "restored after rendering");
-                assertEquals(1, NativeMemory.getInt(atlas.spc + PACK_CONTEXT_V_OVERSAMPLE));
+                assertEquals(1, NativeMemory.getInt(atlas.spc + StbttPackContext.H_OVERSAMPLE), "restored after rendering");
+                assertEquals(1, NativeMemory.getInt(atlas.spc + StbttPackContext.V_OVERSAMPLE));
 
                 List<Packed> chars = read(sans, 22f, letters, 2, 3, sansData);
                 chars.addAll(read(mono, -18f, digits, 1, 1, monoData));
@@ -311,15 +310,15 @@ class FontPackTest {
         assertEquals(0, nstbtt_FindGlyphIndex(sans.info, MISSING + 1));
         int[] listed = {'A', MISSING, 'B', MISSING + 1};
         try (Atlas atlas = new Atlas(128, 128, 0, 1)) {
-            long chardata = NativeMemory.calloc((long) PACKEDCHAR_SIZEOF * listed.length);
+            long chardata = NativeMemory.calloc((long) StbttPackedchar.SIZEOF * listed.length);
             long codepoints = NativeMemory.calloc(4L * listed.length);
-            long range = NativeMemory.calloc(PACK_RANGE_SIZEOF);
+            long range = NativeMemory.calloc(StbttPackRange.SIZEOF);
             try {
                 for (int i = 0; i < listed.length; i++) {
                     NativeMemory.putInt(codepoints + 4L * i, listed[i]);
                 }
                 // Garbage in the boxes: packing in one call zeroes them first.
-                for (int i = 0; i < listed.length * PACKEDCHAR_SIZEOF; i++) {
+                for (int i = 0; i < listed.length * StbttPackedchar.SIZEOF; i++) {
                     NativeMemory.putByte(chardata + i, (byte) 0x33);
                 }
                 PackSupport.putRange(range, 24f, 0, codepoints, listed.length, chardata);
@@ -355,9 +354,9 @@ class FontPackTest {
     void inklessGlyphsWithoutPaddingAreTakenForMissingOnes() {
         int[] listed = {' ', MISSING, ' '};
         try (Atlas atlas = new Atlas(64, 64, 0, 0)) {
-            long chardata = NativeMemory.calloc((long) PACKEDCHAR_SIZEOF * listed.length);
+            long chardata = NativeMemory.calloc((long) StbttPackedchar.SIZEOF * listed.length);
             long codepoints = NativeMemory.calloc(4L * listed.length);
-            long range = NativeMemory.calloc(PACK_RANGE_SIZEOF);
+            long range = NativeMemory.calloc(StbttPackRange.SIZEOF);
             try {
                 for (int i = 0; i < listed.length; i++) {
                     NativeMemory.putInt(codepoints + 4L * i, listed[i]);
@@ -383,12 +382,12 @@ class FontPackTest {
     @Test
     void noMemoryForTheRectanglesReportsZero() {
         try (Atlas atlas = new Atlas(64, 64, 0, 1)) {
-            long chardata = NativeMemory.calloc(5L * PACKEDCHAR_SIZEOF);
+            long chardata = NativeMemory.calloc(5L * StbttPackedchar.SIZEOF);
             try {
-                for (int i = 0; i < 5 * PACKEDCHAR_SIZEOF; i++) {
+                for (int i = 0; i < 5 * StbttPackedchar.SIZEOF; i++) {
                     NativeMemory.putByte(chardata + i, (byte) 0x44);
                 }
-                Allocators.failAllocation(1);
+                CountingAllocators.failAllocation(1);
                 assertEquals(0, nstbtt_PackFontRange(atlas.spc, sans.data, 0, 16f, 'a', 5, chardata));
                 for (int i = 0; i < 5; i++) {
                     CharBox b = CharBox.packed(chardata, i);
@@ -397,7 +396,7 @@ class FontPackTest {
                 }
                 assertEquals(0, TestSupport.unsignedSum(NativeMemory.getBytes(atlas.pixels, 64 * 64)));
             } finally {
-                Allocators.failAllocation(0);
+                CountingAllocators.failAllocation(0);
                 NativeMemory.free(chardata);
             }
         }
@@ -406,7 +405,7 @@ class FontPackTest {
     @Test
     void aFullAtlasReportsZeroAndKeepsTheBoxesOfWhatDidNotFit() {
         try (Atlas atlas = new Atlas(40, 40, 0, 1)) {
-            long chardata = NativeMemory.calloc(26L * PACKEDCHAR_SIZEOF);
+            long chardata = NativeMemory.calloc(26L * StbttPackedchar.SIZEOF);
             try {
                 assertEquals(0, nstbtt_PackFontRange(atlas.spc, sans.data, 0, 24f, 'A', 26, chardata));
                 List<Packed> chars = read(sans, 24f, run('A', 26), 1, 1, chardata);

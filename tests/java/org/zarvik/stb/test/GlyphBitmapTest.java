@@ -11,6 +11,7 @@ import org.zarvik.stb.NativeMemory;
 import org.zarvik.stb.STBTruetype;
 import org.zarvik.stb.host.Allocators;
 import org.zarvik.stb.test.TestSupport.NativeBlock;
+import org.zarvik.stb.test.fixture.CountingAllocators;
 
 /**
  * Coverage bitmaps of glyphs: allocated and caller-owned, shifted, prefiltered, and through the
@@ -257,11 +258,11 @@ class GlyphBitmapTest implements CountsAllocations {
     @Test
     void aFailedAllocationWritesTheSizeAndReleasesTheOutline() {
         try (Fonts.Loaded font = new Fonts.Loaded(Fonts.fixture("kern.ttf"))) {
-            Allocators.failAllocation(2); // the outline is the first block, the bitmap the second
+            CountingAllocators.failAllocation(2); // the outline is the first block, the bitmap the second
             int[] w = {SENTINEL}, h = {SENTINEL}, x = {SENTINEL}, y = {SENTINEL};
             assertEquals(0, STBTruetype.nstbtt_GetGlyphBitmap(font.info, 0.05f, 0.05f, A, w, h, x, y));
             assertArrayEquals(new int[] {40, 40, 5, -40}, new int[] {w[0], h[0], x[0], y[0]});
-            assertEquals(2, Allocators.calls(Allocators.MALLOC));
+            assertEquals(2, CountingAllocators.calls(Allocators.MALLOC));
         }
     }
 
@@ -482,13 +483,13 @@ class GlyphBitmapTest implements CountsAllocations {
             int[] w = {0}, h = {0};
             long bitmap = STBTruetype.nstbtt_GetGlyphBitmap(font.info, 0.05f, 0.05f, RING, w, h, null, null);
             assertTrue(bitmap != 0);
-            assertEquals(1, Allocators.liveBlocks(), "only the bitmap stays allocated");
-            long frees = Allocators.calls(Allocators.FREE);
+            assertEquals(1, CountingAllocators.liveBlocks(), "only the bitmap stays allocated");
+            long frees = CountingAllocators.calls(Allocators.FREE);
             STBTruetype.nstbtt_FreeBitmap(bitmap, 0);
-            assertEquals(frees + 1, Allocators.calls(Allocators.FREE));
-            assertEquals(bitmap, Allocators.lastFreed());
-            assertEquals(0, Allocators.calls(Allocators.CALLOC) + Allocators.calls(Allocators.ALIGNED_ALLOC)
-                    + Allocators.calls(Allocators.ALIGNED_FREE));
+            assertEquals(frees + 1, CountingAllocators.calls(Allocators.FREE));
+            assertEquals(bitmap, CountingAllocators.lastFreed());
+            assertEquals(0, CountingAllocators.calls(Allocators.CALLOC) + CountingAllocators.calls(Allocators.ALIGNED_ALLOC)
+                    + CountingAllocators.calls(Allocators.ALIGNED_FREE));
         }
     }
 

@@ -12,22 +12,25 @@ import org.junit.jupiter.api.Test;
 import org.zarvik.stb.NativeMemory;
 import org.zarvik.stb.STBTruetype;
 import org.zarvik.stb.host.Allocators;
+import org.zarvik.stb.host.Layouts.StbttVertex;
 import org.zarvik.stb.test.TestSupport.NativeBlock;
+import org.zarvik.stb.test.fixture.CountingAllocators;
 
 /** Glyph outlines as vertex lists, glyph boxes in font units and in pixels, and their release. */
 class GlyphShapeTest {
     static final int VMOVE = 1, VLINE = 2, VCURVE = 3, VCUBIC = 4;
     static final int SENTINEL = FontMetricsTest.SENTINEL;
 
-    /** One stbtt_vertex: x, y, cx, cy, cx1, cy1 (16-bit), type (8-bit), a padding byte. */
+    /** One stbtt_vertex: x, y, cx, cy (16-bit) and type (8-bit). */
     record Vertex(int x, int y, int cx, int cy, int type) {}
 
     static List<Vertex> vertices(long address, int count) {
         List<Vertex> list = new ArrayList<>();
         for (int i = 0; i < count; i++) {
-            long v = address + 14L * i;
-            list.add(new Vertex(NativeMemory.getShort(v), NativeMemory.getShort(v + 2), NativeMemory.getShort(v + 4),
-                    NativeMemory.getShort(v + 6), NativeMemory.getByte(v + 12) & 0xFF));
+            long v = address + (long) StbttVertex.SIZEOF * i;
+            list.add(new Vertex(NativeMemory.getShort(v + StbttVertex.X), NativeMemory.getShort(v + StbttVertex.Y),
+                    NativeMemory.getShort(v + StbttVertex.CX), NativeMemory.getShort(v + StbttVertex.CY),
+                    NativeMemory.getByte(v + StbttVertex.TYPE) & 0xFF));
         }
         return list;
     }
@@ -109,11 +112,11 @@ class GlyphShapeTest {
     void anEmptyTrueTypeGlyphHasNoOutlineAndANullPointer() {
         try (Fonts.Loaded font = new Fonts.Loaded(Fonts.fixture("kern.ttf"));
                 NativeBlock pointer = new NativeBlock(8)) {
-            Allocators.installCounting();
+            CountingAllocators.install();
             NativeMemory.putLong(pointer.address, 0x1234);
             assertEquals(0, STBTruetype.nstbtt_GetCodepointShape(font.info, ' ', pointer.address));
             assertEquals(0, NativeMemory.getAddress(pointer.address), "null outline stored");
-            assertEquals(0, Allocators.calls(Allocators.MALLOC));
+            assertEquals(0, CountingAllocators.calls(Allocators.MALLOC));
             assertOnlyTheSpaceIsEmpty(font);
         } finally {
             Allocators.installLibc();
@@ -124,13 +127,13 @@ class GlyphShapeTest {
     void anEmptyCffGlyphHasNoVerticesButAZeroByteBlockToFree() {
         // stb's CFF path allocates the counted vertices even when there are none.
         try (Fonts.Loaded font = new Fonts.Loaded(Fonts.fixture("cff.otf")); NativeBlock pointer = new NativeBlock(8)) {
-            Allocators.installCounting();
+            CountingAllocators.install();
             assertEquals(0, STBTruetype.nstbtt_GetCodepointShape(font.info, ' ', pointer.address));
-            assertEquals(1, Allocators.calls(Allocators.MALLOC));
-            assertEquals(0, Allocators.bytesRequested());
+            assertEquals(1, CountingAllocators.calls(Allocators.MALLOC));
+            assertEquals(0, CountingAllocators.bytesRequested());
             long block = NativeMemory.getAddress(pointer.address);
             STBTruetype.nstbtt_FreeShape(font.info, block);
-            assertEquals(0, Allocators.liveBlocks());
+            assertEquals(0, CountingAllocators.liveBlocks());
             assertOnlyTheSpaceIsEmpty(font);
         } finally {
             Allocators.installLibc();
@@ -156,16 +159,16 @@ class GlyphShapeTest {
     void outlinesComeFromAndReturnToTheAllocatorTable() {
         for (String file : new String[] {"kern.ttf", "cff.otf"}) {
             try (Fonts.Loaded font = new Fonts.Loaded(Fonts.fixture(file)); NativeBlock pointer = new NativeBlock(8)) {
-                Allocators.installCounting();
+                CountingAllocators.install();
                 int count = STBTruetype.nstbtt_GetGlyphShape(font.info, 5, pointer.address);
                 long outline = NativeMemory.getAddress(pointer.address);
                 assertTrue(count > 0 && outline != 0);
-                assertTrue(Allocators.calls(Allocators.MALLOC) >= 1, file);
-                long frees = Allocators.calls(Allocators.FREE);
+                assertTrue(CountingAllocators.calls(Allocators.MALLOC) >= 1, file);
+                long frees = CountingAllocators.calls(Allocators.FREE);
                 STBTruetype.nstbtt_FreeShape(font.info, outline);
-                assertEquals(frees + 1, Allocators.calls(Allocators.FREE), file);
-                assertEquals(outline, Allocators.lastFreed(), file);
-                assertEquals(0, Allocators.liveBlocks(), file);
+                assertEquals(frees + 1, CountingAllocators.calls(Allocators.FREE), file);
+                assertEquals(outline, CountingAllocators.lastFreed(), file);
+                assertEquals(0, CountingAllocators.liveBlocks(), file);
             } finally {
                 Allocators.installLibc();
             }
@@ -176,8 +179,8 @@ class GlyphShapeTest {
     void aFailedAllocationGivesNoTrueTypeOutline() {
         try (Fonts.Loaded font = new Fonts.Loaded(Fonts.fixture("kern.ttf"));
                 NativeBlock pointer = new NativeBlock(8)) {
-            Allocators.installCounting();
-            Allocators.failAllocation(1);
+            CountingAllocators.install();
+            CountingAllocators.failAllocation(1);
             NativeMemory.putLong(pointer.address, 0x1234);
             assertEquals(0, STBTruetype.nstbtt_GetGlyphShape(font.info, 2, pointer.address));
             assertEquals(0, NativeMemory.getAddress(pointer.address));
@@ -189,15 +192,15 @@ class GlyphShapeTest {
     @Test
     void freeingNothingCallsTheTableFreeOnceWithNull() {
         try {
-            Allocators.installCounting();
+            CountingAllocators.install();
             STBTruetype.nstbtt_FreeShape(0, 0);
-            assertEquals(1, Allocators.calls(Allocators.FREE), "FreeShape");
+            assertEquals(1, CountingAllocators.calls(Allocators.FREE), "FreeShape");
             STBTruetype.nstbtt_FreeBitmap(0, 0);
-            assertEquals(2, Allocators.calls(Allocators.FREE), "FreeBitmap");
+            assertEquals(2, CountingAllocators.calls(Allocators.FREE), "FreeBitmap");
             STBTruetype.nstbtt_FreeSDF(0, 0);
-            assertEquals(3, Allocators.calls(Allocators.FREE), "FreeSDF");
-            assertEquals(0, Allocators.lastFreed(), "only null pointers were freed");
-            assertEquals(0, Allocators.calls(Allocators.MALLOC));
+            assertEquals(3, CountingAllocators.calls(Allocators.FREE), "FreeSDF");
+            assertEquals(0, CountingAllocators.lastFreed(), "only null pointers were freed");
+            assertEquals(0, CountingAllocators.calls(Allocators.MALLOC));
         } finally {
             Allocators.installLibc();
         }

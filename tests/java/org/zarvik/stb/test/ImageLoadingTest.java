@@ -4,7 +4,7 @@ import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertNotEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
-import static org.zarvik.stb.test.DecoderSamples.failure;
+import static org.zarvik.stb.test.ImageFixtures.failure;
 import static org.zarvik.stb.test.ImageFixtures.RGBA_3X2;
 import static org.zarvik.stb.test.ImageFixtures.bytes;
 
@@ -21,16 +21,17 @@ import org.junit.jupiter.params.provider.MethodSource;
 import org.zarvik.stb.NativeMemory;
 import org.zarvik.stb.STBImage;
 import org.zarvik.stb.host.Allocators;
-import org.zarvik.stb.host.MemoryReader;
 import org.zarvik.stb.test.TestSupport.NativeBlock;
 import org.zarvik.stb.test.TestSupport.NativeBytes;
+import org.zarvik.stb.test.fixture.CountingAllocators;
+import org.zarvik.stb.test.fixture.MemoryReader;
 
 class ImageLoadingTest {
     static final byte[] RGB_3X2 = rgbOf(RGBA_3X2);
 
     @BeforeEach
     void installCountingAllocator() {
-        Allocators.installCounting();
+        CountingAllocators.install();
     }
 
     static byte[] rgbOf(byte[] rgba) {
@@ -287,15 +288,15 @@ class ImageLoadingTest {
         };
         for (Object[] c : cases) {
             try (NativeBytes data = new NativeBytes((byte[]) c[0])) {
-                Allocators.resetCounts();
+                CountingAllocators.reset();
                 assertEquals(0, STBImage.nstbi_load_from_memory(data.address, data.length, new int[1], new int[1],
                         new int[1], 1));
                 assertEquals(c[1], failure());
                 if (c[1].equals("Very large image (corrupt?)")) {
                     // Format probes may allocate their small decoder state; no pixel buffer is asked for.
-                    assertTrue(Allocators.bytesRequested() < 1 << 20, "rejected before any pixel memory");
+                    assertTrue(CountingAllocators.bytesRequested() < 1 << 20, "rejected before any pixel memory");
                 }
-                assertEquals(0, Allocators.liveBlocks(), "nothing leaked");
+                assertEquals(0, CountingAllocators.liveBlocks(), "nothing leaked");
             }
         }
     }
@@ -305,19 +306,19 @@ class ImageLoadingTest {
         byte[] png = ImageFixtures.encode(ImageFixtures.argb(3, 2, RGBA_3X2), "png");
         try (NativeBytes data = new NativeBytes(png)) {
             for (int k = 1; k <= 3; k++) {
-                Allocators.resetCounts();
-                Allocators.failAllocation(k);
+                CountingAllocators.reset();
+                CountingAllocators.failAllocation(k);
                 long pixels = STBImage.nstbi_load_from_memory(data.address, data.length, new int[1], new int[1],
                         new int[1], 0);
                 if (pixels == 0) {
                     assertEquals("Out of memory", failure(), "failing allocation " + k);
-                    assertEquals(0, Allocators.liveBlocks(), "partial work released");
+                    assertEquals(0, CountingAllocators.liveBlocks(), "partial work released");
                 } else {
                     STBImage.nstbi_image_free(pixels);
                 }
             }
-            Allocators.resetCounts();
-            Allocators.failAllocation(1);
+            CountingAllocators.reset();
+            CountingAllocators.failAllocation(1);
             assertEquals(0, STBImage.nstbi_load_from_memory(data.address, data.length, new int[1], new int[1],
                     new int[1], 0), "the first allocation always matters");
         }
@@ -379,13 +380,13 @@ class ImageLoadingTest {
             STBImage.nstbi_image_free(frames);
 
             int[] x = new int[1], y = new int[1], z = new int[1], comp = new int[1];
-            Allocators.resetCounts();
+            CountingAllocators.reset();
             long rgb = STBImage.nstbi_load_gif_from_memory(gif.address, gif.length, 0, x, y, z, comp, 3);
             assertArrayEquals(new int[] {2, 2, 3, 4}, new int[] {x[0], y[0], z[0], comp[0]});
             byte[] last = NativeMemory.getBytes(rgb + 2 * 4 * 3, 4 * 3);
             assertArrayEquals(bytes(0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 255), last, "third frame as RGB");
             STBImage.nstbi_image_free(rgb);
-            assertEquals(0, Allocators.liveBlocks(), "no delay array made for delays 0");
+            assertEquals(0, CountingAllocators.liveBlocks(), "no delay array made for delays 0");
         }
     }
 
@@ -398,25 +399,25 @@ class ImageLoadingTest {
                     new int[1], new int[1], new int[1], new int[1], 0));
             assertEquals("Image was not as a gif type.", failure());
 
-            Allocators.resetCounts();
+            CountingAllocators.reset();
             long frames = STBImage.nstbi_load_gif_from_memory(gif.address, gif.length, delays.address, new int[1],
                     new int[1], new int[1], new int[1], 0);
             assertNotEquals(0, frames, () -> failure());
-            long allocations = Allocators.calls(Allocators.MALLOC) + Allocators.calls(Allocators.REALLOC);
+            long allocations = CountingAllocators.calls(Allocators.MALLOC) + CountingAllocators.calls(Allocators.REALLOC);
             STBImage.nstbi_image_free(NativeMemory.getAddress(delays.address));
             STBImage.nstbi_image_free(frames);
             // The frames and the delays are blocks of their own, so the loop below has failures to inject.
             assertTrue(allocations >= 2, allocations + " allocations");
             int failed = 0;
             for (int k = 2; k <= allocations; k++) {
-                Allocators.resetCounts();
-                Allocators.failAllocation(k);
+                CountingAllocators.reset();
+                CountingAllocators.failAllocation(k);
                 long result = STBImage.nstbi_load_gif_from_memory(gif.address, gif.length, delays.address,
                         new int[1], new int[1], new int[1], new int[1], 0);
                 if (result == 0) {
                     failed++;
                     assertEquals("Out of memory", failure(), "allocation " + k);
-                    assertEquals(0, Allocators.liveBlocks(), "frames and delays released, allocation " + k);
+                    assertEquals(0, CountingAllocators.liveBlocks(), "frames and delays released, allocation " + k);
                 } else {
                     STBImage.nstbi_image_free(NativeMemory.getAddress(delays.address));
                     STBImage.nstbi_image_free(result);

@@ -3,11 +3,11 @@ package org.zarvik.stb.test;
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
-import static org.zarvik.stb.test.DecoderSamples.ascii;
-import static org.zarvik.stb.test.DecoderSamples.UNKNOWN;
-import static org.zarvik.stb.test.DecoderSamples.failure;
-import static org.zarvik.stb.test.DecoderSamples.pattern;
-import static org.zarvik.stb.test.DecoderSamples.primeFailure;
+import static org.zarvik.stb.test.ImageFixtures.ascii;
+import static org.zarvik.stb.test.ImageFixtures.UNKNOWN;
+import static org.zarvik.stb.test.ImageFixtures.failure;
+import static org.zarvik.stb.test.ImageFixtures.pattern;
+import static org.zarvik.stb.test.ImageFixtures.primeFailure;
 import static org.zarvik.stb.test.ImageFixtures.encode;
 import static org.zarvik.stb.test.TestSupport.concat;
 
@@ -19,10 +19,10 @@ import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
 import org.zarvik.stb.NativeMemory;
 import org.zarvik.stb.STBImage;
-import org.zarvik.stb.host.Allocators;
-import org.zarvik.stb.host.MemoryReader;
 import org.zarvik.stb.test.TestSupport.NativeBlock;
 import org.zarvik.stb.test.TestSupport.NativeBytes;
+import org.zarvik.stb.test.fixture.CountingAllocators;
+import org.zarvik.stb.test.fixture.MemoryReader;
 
 /** Header probes: info, is_hdr and is_16_bit in their file, memory and callback forms. */
 class ImageProbeTest {
@@ -108,7 +108,7 @@ class ImageProbeTest {
 
     @BeforeEach
     void install() {
-        Allocators.installCounting();
+        CountingAllocators.install();
     }
 
     @Test
@@ -123,13 +123,13 @@ class ImageProbeTest {
             {"rgb.jpg", encode(pattern(16, 9, BufferedImage.TYPE_3BYTE_BGR), "jpeg"), 16, 9, 3},
             {"grey.jpg", encode(pattern(8, 8, BufferedImage.TYPE_BYTE_GRAY), "jpeg"), 8, 8, 1},
             {"frames.gif", GIF, 6, 4, 4},
-            {"rgb.tga", DecoderSamples.tga(5, 3), 5, 3, 3},
-            {"rgb.psd", DecoderSamples.psd(6, 2, 3, 8), 6, 2, 4}, // stb reports 4 for every PSD
+            {"rgb.tga", ImageFixtures.tga24(5, 3, new byte[5 * 3 * 3]), 5, 3, 3},
+            {"rgb.psd", ImageFixtures.psdHeader(6, 2, 3, 8), 6, 2, 4}, // stb reports 4 for every PSD
             {"rgb.hdr", ImageFixtures.hdr(3, 2, new byte[24]), 3, 2, 3},
-            {"rgba.pic", DecoderSamples.pic(4, 3, 0xf0), 4, 3, 4},
-            {"rgb.pic", DecoderSamples.pic(2, 5, 0xe0), 2, 5, 3},
-            {"rgb.ppm", DecoderSamples.pnm("P6", 5, 4, 255), 5, 4, 3},
-            {"grey16.pgm", DecoderSamples.pnm("P5", 3, 7, 65535), 3, 7, 1}};
+            {"rgba.pic", ImageFixtures.pic(4, 3, 0xf0), 4, 3, 4},
+            {"rgb.pic", ImageFixtures.pic(2, 5, 0xe0), 2, 5, 3},
+            {"rgb.ppm", ImageFixtures.pnm("P6", 5, 4, 255), 5, 4, 3},
+            {"grey16.pgm", ImageFixtures.pnm("P5", 3, 7, 65535), 3, 7, 1}};
         for (Object[] c : cases) {
             String name = (String) c[0];
             assertArrayEquals(new int[] {1, (Integer) c[2], (Integer) c[3], (Integer) c[4]}, info(name, (byte[]) c[1]),
@@ -177,13 +177,13 @@ class ImageProbeTest {
             // stb's PSD test skips the height and width with an expression that is never evaluated,
             // so it takes the upper half of the height for the depth: a 16-bit PSD of ordinary size
             // answers 0, and one 1048576 (16 << 16) rows tall answers 1.
-            {"deep.psd", DecoderSamples.psd(3, 3, 3, 16), 0},
-            {"tall.psd", DecoderSamples.psd(1, 16 << 16, 1, 8), 1},
-            {"grey16.pgm", DecoderSamples.pnm("P5", 2, 2, 65535), 1},
-            {"rgb16.ppm", DecoderSamples.pnm("P6", 2, 2, 1000), 1},
+            {"deep.psd", ImageFixtures.psdHeader(3, 3, 3, 16), 0},
+            {"tall.psd", ImageFixtures.psdHeader(1, 16 << 16, 1, 8), 1},
+            {"grey16.pgm", ImageFixtures.pnm("P5", 2, 2, 65535), 1},
+            {"rgb16.ppm", ImageFixtures.pnm("P6", 2, 2, 1000), 1},
             {"rgba.png", encode(pattern(4, 4, BufferedImage.TYPE_INT_ARGB), "png"), 0},
-            {"flat.psd", DecoderSamples.psd(3, 3, 3, 8), 0},
-            {"grey.pgm", DecoderSamples.pnm("P5", 2, 2, 255), 0},
+            {"flat.psd", ImageFixtures.psdHeader(3, 3, 3, 8), 0},
+            {"grey.pgm", ImageFixtures.pnm("P5", 2, 2, 255), 0},
             {"grey16.tiff", encode(pattern(4, 4, BufferedImage.TYPE_USHORT_GRAY), "tiff"), 0},
             {"rgb.jpg", encode(pattern(8, 8, BufferedImage.TYPE_3BYTE_BGR), "jpeg"), 0},
             {"rgb.hdr", ImageFixtures.hdr(1, 1, new byte[4]), 0},

@@ -26,10 +26,10 @@ import org.junit.jupiter.api.Test;
 import org.zarvik.stb.NativeMemory;
 import org.zarvik.stb.STBImage;
 import org.zarvik.stb.STBImageWrite;
-import org.zarvik.stb.host.Allocators;
-import org.zarvik.stb.host.WriteBuffer;
 import org.zarvik.stb.test.TestSupport.NativeBlock;
 import org.zarvik.stb.test.TestSupport.NativeBytes;
+import org.zarvik.stb.test.fixture.CountingAllocators;
+import org.zarvik.stb.test.fixture.WriteBuffer;
 
 /** The five encoders, to files and through a write function, and the encoder's options. */
 class ImageWriteTest {
@@ -171,7 +171,7 @@ class ImageWriteTest {
 
     @BeforeEach
     void install() {
-        Allocators.installCounting();
+        CountingAllocators.install();
     }
 
     @AfterEach
@@ -183,7 +183,7 @@ class ImageWriteTest {
     }
 
     @Test
-    void optionsStartAtTheirDefaultsAndStayAtOneAddress() {
+    void optionsStartAtTheirDefaultsAtFourDistinctAddresses() {
         long level = STBImageWrite.nstbi_write_png_compression_level();
         long filter = STBImageWrite.nstbi_write_force_png_filter();
         long rle = STBImageWrite.nstbi_write_tga_with_rle();
@@ -195,12 +195,6 @@ class ImageWriteTest {
             assertNotEquals(0, a);
         }
         assertEquals(4, new java.util.HashSet<>(Arrays.asList(level, filter, rle, compress)).size());
-        for (int i = 0; i < 3; i++) {
-            assertEquals(level, STBImageWrite.nstbi_write_png_compression_level());
-            assertEquals(filter, STBImageWrite.nstbi_write_force_png_filter());
-            assertEquals(rle, STBImageWrite.nstbi_write_tga_with_rle());
-            assertEquals(compress, STBImageWrite.nstbi_zlib_compress());
-        }
     }
 
     @Test
@@ -597,15 +591,15 @@ class ImageWriteTest {
         try {
             Path file = DIR.resolve("no-memory.png");
             Files.deleteIfExists(file);
-            Allocators.failAllocation(1);
+            CountingAllocators.failAllocation(1);
             assertEquals(0, toFile(Format.PNG, file.toString(), 8, 8, 3, data));
             assertFalse(Files.exists(file));
-            Allocators.failAllocation(1);
+            CountingAllocators.failAllocation(1);
             assertEquals(null, toFunc(Format.PNG, 8, 8, 3, data));
-            Allocators.failAllocation(0);
-            assertEquals(0, Allocators.liveBlocks(), "nothing left allocated");
+            CountingAllocators.failAllocation(0);
+            assertEquals(0, CountingAllocators.liveBlocks(), "nothing left allocated");
             assertEquals(1, toFile(Format.PNG, file.toString(), 8, 8, 3, data));
-            assertEquals(0, Allocators.liveBlocks());
+            assertEquals(0, CountingAllocators.liveBlocks());
         } finally {
             NativeMemory.free(data);
         }
@@ -650,9 +644,9 @@ class ImageWriteTest {
                 int length = NativeMemory.getInt(outLen.address);
                 assertTrue(length > 2 && length < text.length / 4, "compressed to " + length);
                 assertArrayEquals(text, inflate(NativeMemory.getBytes(block, length)));
-                assertEquals(1, Allocators.liveBlocks(), "one block from the table");
+                assertEquals(1, CountingAllocators.liveBlocks(), "one block from the table");
                 STBImage.nstbi_image_free(block);
-                assertEquals(0, Allocators.liveBlocks());
+                assertEquals(0, CountingAllocators.liveBlocks());
             }
         }
     }

@@ -4,7 +4,6 @@ import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertNotEquals;
 import static org.zarvik.stb.STBTruetype.*;
-import static org.zarvik.stb.host.PackRecords.*;
 
 import java.util.Arrays;
 import java.util.Random;
@@ -15,24 +14,30 @@ import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.CsvSource;
 import org.zarvik.stb.NativeMemory;
 import org.zarvik.stb.host.Allocators;
+import org.zarvik.stb.host.Layouts.StbrpContext;
+import org.zarvik.stb.host.Layouts.StbrpNode;
+import org.zarvik.stb.host.Layouts.StbttAlignedQuad;
+import org.zarvik.stb.host.Layouts.StbttBakedchar;
+import org.zarvik.stb.host.Layouts.StbttPackContext;
+import org.zarvik.stb.host.Layouts.StbttPackRange;
+import org.zarvik.stb.host.Layouts.StbttPackedchar;
+import org.zarvik.stb.test.fixture.CountingAllocators;
 
 /** Opening and closing pack contexts, their allocations, and the settings stored in them. */
-class PackContextTest {
+class PackContextTest implements CountsAllocations {
     long spc;
     byte[] pattern;
 
     @BeforeEach
     void setUp() {
-        Allocators.installCounting();
-        spc = NativeMemory.calloc(PACK_CONTEXT_SIZEOF);
-        pattern = new byte[PACK_CONTEXT_SIZEOF];
+        spc = NativeMemory.calloc(StbttPackContext.SIZEOF);
+        pattern = new byte[StbttPackContext.SIZEOF];
         new Random(7).nextBytes(pattern);
     }
 
     @AfterEach
     void tearDown() {
         NativeMemory.free(spc);
-        Allocators.installLibc();
     }
 
     int intAt(int offset) {
@@ -44,52 +49,41 @@ class PackContextTest {
     }
 
     @Test
-    void recordSizesMatchTheHeaders() {
-        int[][] pairs = {{PACK_CONTEXT_SIZEOF, STBTT_PACK_CONTEXT_SIZEOF, 64}, {PACKEDCHAR_SIZEOF,
-            STBTT_PACKEDCHAR_SIZEOF, 28}, {BAKEDCHAR_SIZEOF, STBTT_BAKEDCHAR_SIZEOF, 20}, {QUAD_SIZEOF,
-            STBTT_ALIGNED_QUAD_SIZEOF, 32}, {PACK_RANGE_SIZEOF, STBTT_PACK_RANGE_SIZEOF, 40}};
-        for (int[] p : pairs) {
-            assertEquals(p[2], p[0]);
-            assertEquals(p[2], p[1]);
-        }
-    }
-
-    @Test
     void beginFillsTheRecordAndInitialisesThePacker() {
         int pw = 64, ph = 40, stride = 80, padding = 3;
         long pixels = NativeMemory.calloc((long) stride * ph);
         long allocContext = 0x1234_5678L;
         try {
             assertEquals(1, nstbtt_PackBegin(spc, pixels, pw, ph, stride, padding, allocContext));
-            assertEquals(2, Allocators.calls(Allocators.MALLOC));
-            assertEquals(2, Allocators.liveBlocks());
-            assertEquals(allocContext, addressAt(PACK_CONTEXT_USER_ALLOCATOR_CONTEXT));
-            assertEquals(pw, intAt(PACK_CONTEXT_WIDTH));
-            assertEquals(ph, intAt(PACK_CONTEXT_HEIGHT));
-            assertEquals(stride, intAt(PACK_CONTEXT_STRIDE_IN_BYTES));
-            assertEquals(padding, intAt(PACK_CONTEXT_PADDING));
-            assertEquals(0, intAt(PACK_CONTEXT_SKIP_MISSING));
-            assertEquals(1, intAt(PACK_CONTEXT_H_OVERSAMPLE));
-            assertEquals(1, intAt(PACK_CONTEXT_V_OVERSAMPLE));
-            assertEquals(pixels, addressAt(PACK_CONTEXT_PIXELS));
+            assertEquals(2, CountingAllocators.calls(Allocators.MALLOC));
+            assertEquals(2, CountingAllocators.liveBlocks());
+            assertEquals(allocContext, addressAt(StbttPackContext.USER_ALLOCATOR_CONTEXT));
+            assertEquals(pw, intAt(StbttPackContext.WIDTH));
+            assertEquals(ph, intAt(StbttPackContext.HEIGHT));
+            assertEquals(stride, intAt(StbttPackContext.STRIDE_IN_BYTES));
+            assertEquals(padding, intAt(StbttPackContext.PADDING));
+            assertEquals(0, intAt(StbttPackContext.SKIP_MISSING));
+            assertEquals(1, intAt(StbttPackContext.H_OVERSAMPLE));
+            assertEquals(1, intAt(StbttPackContext.V_OVERSAMPLE));
+            assertEquals(pixels, addressAt(StbttPackContext.PIXELS));
             // The rectangle packer: (pw - padding) × (ph - padding), one node per column, so align 1.
-            long packer = addressAt(PACK_CONTEXT_PACK_INFO), nodes = addressAt(PACK_CONTEXT_NODES);
+            long packer = addressAt(StbttPackContext.PACK_INFO), nodes = addressAt(StbttPackContext.NODES);
             assertNotEquals(0, packer);
             assertNotEquals(0, nodes);
-            assertEquals(pw - padding, NativeMemory.getInt(packer + CONTEXT_WIDTH));
-            assertEquals(ph - padding, NativeMemory.getInt(packer + CONTEXT_HEIGHT));
-            assertEquals(pw - padding, NativeMemory.getInt(packer + CONTEXT_NUM_NODES));
-            assertEquals(1, NativeMemory.getInt(packer + CONTEXT_ALIGN));
-            assertEquals(nodes, NativeMemory.getAddress(packer + CONTEXT_FREE_HEAD));
-            assertEquals(CONTEXT_SIZEOF + (long) NODE_SIZEOF * (pw - padding), Allocators.bytesRequested());
+            assertEquals(pw - padding, NativeMemory.getInt(packer + StbrpContext.WIDTH));
+            assertEquals(ph - padding, NativeMemory.getInt(packer + StbrpContext.HEIGHT));
+            assertEquals(pw - padding, NativeMemory.getInt(packer + StbrpContext.NUM_NODES));
+            assertEquals(1, NativeMemory.getInt(packer + StbrpContext.ALIGN));
+            assertEquals(nodes, NativeMemory.getAddress(packer + StbrpContext.FREE_HEAD));
+            assertEquals(StbrpContext.SIZEOF + (long) StbrpNode.SIZEOF * (pw - padding), CountingAllocators.bytesRequested());
 
-            assertEquals(0, Allocators.calls(Allocators.FREE));
+            assertEquals(0, CountingAllocators.calls(Allocators.FREE));
             nstbtt_PackEnd(spc);
             // Two frees, both blocks gone, the packer's context last: the node array went first.
-            assertEquals(2, Allocators.calls(Allocators.FREE));
-            assertEquals(packer, Allocators.lastFreed());
-            assertEquals(0, Allocators.liveBlocks());
-            assertEquals(2, Allocators.calls(Allocators.MALLOC), "closing allocates nothing");
+            assertEquals(2, CountingAllocators.calls(Allocators.FREE));
+            assertEquals(packer, CountingAllocators.lastFreed());
+            assertEquals(0, CountingAllocators.liveBlocks());
+            assertEquals(2, CountingAllocators.calls(Allocators.MALLOC), "closing allocates nothing");
         } finally {
             NativeMemory.free(pixels);
         }
@@ -98,16 +92,16 @@ class PackContextTest {
     @Test
     void strideZeroMeansTightRows() {
         assertEquals(1, nstbtt_PackBegin(spc, 0, 50, 20, 0, 1, 0));
-        assertEquals(50, intAt(PACK_CONTEXT_STRIDE_IN_BYTES));
+        assertEquals(50, intAt(StbttPackContext.STRIDE_IN_BYTES));
         nstbtt_PackEnd(spc);
     }
 
     @Test
     void withoutPixelsNothingIsClearedAndBeginSucceeds() {
         assertEquals(1, nstbtt_PackBegin(spc, 0, 50, 20, 0, 1, 0));
-        assertEquals(0, addressAt(PACK_CONTEXT_PIXELS));
+        assertEquals(0, addressAt(StbttPackContext.PIXELS));
         nstbtt_PackEnd(spc);
-        assertEquals(0, Allocators.liveBlocks());
+        assertEquals(0, CountingAllocators.liveBlocks());
     }
 
     @Test
@@ -138,12 +132,12 @@ class PackContextTest {
         long pixels = NativeMemory.calloc(100);
         NativeMemory.putBytes(pixels, new byte[] {9, 9, 9});
         try {
-            Allocators.failAllocation(failing);
+            CountingAllocators.failAllocation(failing);
             assertEquals(0, nstbtt_PackBegin(spc, pixels, 10, 10, 0, 1, 0));
-            assertEquals(2, Allocators.calls(Allocators.MALLOC));
-            assertEquals(1, Allocators.calls(Allocators.FREE));
-            assertEquals(0, Allocators.liveBlocks());
-            assertArrayEquals(pattern, NativeMemory.getBytes(spc, PACK_CONTEXT_SIZEOF));
+            assertEquals(2, CountingAllocators.calls(Allocators.MALLOC));
+            assertEquals(1, CountingAllocators.calls(Allocators.FREE));
+            assertEquals(0, CountingAllocators.liveBlocks());
+            assertArrayEquals(pattern, NativeMemory.getBytes(spc, StbttPackContext.SIZEOF));
             assertArrayEquals(new byte[] {9, 9, 9}, NativeMemory.getBytes(pixels, 3), "bitmap not cleared");
         } finally {
             NativeMemory.free(pixels);
@@ -159,9 +153,9 @@ class PackContextTest {
         NativeMemory.putBytes(pixels, new byte[] {7, 7, 7, 7});
         try {
             assertEquals(0, nstbtt_PackBegin(spc, pixels, pw, 4, 0, padding, 0));
-            assertEquals(0, Allocators.calls(Allocators.MALLOC));
-            assertEquals(0, Allocators.calls(Allocators.FREE));
-            assertArrayEquals(pattern, NativeMemory.getBytes(spc, PACK_CONTEXT_SIZEOF));
+            assertEquals(0, CountingAllocators.calls(Allocators.MALLOC));
+            assertEquals(0, CountingAllocators.calls(Allocators.FREE));
+            assertArrayEquals(pattern, NativeMemory.getBytes(spc, StbttPackContext.SIZEOF));
             assertArrayEquals(new byte[] {7, 7, 7, 7}, NativeMemory.getBytes(pixels, 4));
         } finally {
             NativeMemory.free(pixels);
@@ -171,11 +165,11 @@ class PackContextTest {
     @Test
     void paddingJustBelowTheWidthLeavesOneColumn() {
         assertEquals(1, nstbtt_PackBegin(spc, 0, 10, 10, 0, 9, 0));
-        long packer = addressAt(PACK_CONTEXT_PACK_INFO);
-        assertEquals(1, NativeMemory.getInt(packer + CONTEXT_WIDTH));
-        assertEquals(1, NativeMemory.getInt(packer + CONTEXT_NUM_NODES));
+        long packer = addressAt(StbttPackContext.PACK_INFO);
+        assertEquals(1, NativeMemory.getInt(packer + StbrpContext.WIDTH));
+        assertEquals(1, NativeMemory.getInt(packer + StbrpContext.NUM_NODES));
         nstbtt_PackEnd(spc);
-        assertEquals(0, Allocators.liveBlocks());
+        assertEquals(0, CountingAllocators.liveBlocks());
     }
 
     /** Values above 8 taken as unsigned (negative ones too) leave that direction unchanged. */
@@ -186,8 +180,8 @@ class PackContextTest {
         assertEquals(1, nstbtt_PackBegin(spc, 0, 20, 20, 0, 1, 0));
         nstbtt_PackSetOversampling(spc, 3, 5);
         nstbtt_PackSetOversampling(spc, h, v);
-        assertEquals(expectedH, intAt(PACK_CONTEXT_H_OVERSAMPLE));
-        assertEquals(expectedV, intAt(PACK_CONTEXT_V_OVERSAMPLE));
+        assertEquals(expectedH, intAt(StbttPackContext.H_OVERSAMPLE));
+        assertEquals(expectedV, intAt(StbttPackContext.V_OVERSAMPLE));
         nstbtt_PackEnd(spc);
     }
 
@@ -196,7 +190,7 @@ class PackContextTest {
         assertEquals(1, nstbtt_PackBegin(spc, 0, 20, 20, 0, 1, 0));
         for (int skip : new int[] {1, 0, 42}) {
             nstbtt_PackSetSkipMissingCodepoints(spc, skip);
-            assertEquals(skip, intAt(PACK_CONTEXT_SKIP_MISSING));
+            assertEquals(skip, intAt(StbttPackContext.SKIP_MISSING));
         }
         nstbtt_PackEnd(spc);
     }

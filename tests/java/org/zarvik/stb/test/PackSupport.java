@@ -1,8 +1,10 @@
 package org.zarvik.stb.test;
 
-import static org.zarvik.stb.host.PackRecords.*;
-
 import org.zarvik.stb.NativeMemory;
+import org.zarvik.stb.host.Layouts.StbrpRect;
+import org.zarvik.stb.host.Layouts.StbttBakedchar;
+import org.zarvik.stb.host.Layouts.StbttPackRange;
+import org.zarvik.stb.host.Layouts.StbttPackedchar;
 
 /** Test helpers for arrays of {@code stbrp_rect} in native memory and the packing checks they share. */
 final class PackSupport {
@@ -15,7 +17,7 @@ final class PackSupport {
 
         Rects(int count) {
             this.count = count;
-            this.address = NativeMemory.calloc((long) RECT_SIZEOF * Math.max(count, 1));
+            this.address = NativeMemory.calloc((long) StbrpRect.SIZEOF * Math.max(count, 1));
         }
 
         /** Rectangles of the given widths and heights ({@code {w, h}} pairs), ids 100, 101, ... */
@@ -28,25 +30,25 @@ final class PackSupport {
         }
 
         long at(int i) {
-            return address + (long) RECT_SIZEOF * i;
+            return address + (long) StbrpRect.SIZEOF * i;
         }
 
         /** Sets id, w and h, and puts garbage into the fields the packer writes. */
         void set(int i, int id, int w, int h) {
-            NativeMemory.putInt(at(i) + RECT_ID, id);
-            NativeMemory.putInt(at(i) + RECT_W, w);
-            NativeMemory.putInt(at(i) + RECT_H, h);
-            NativeMemory.putInt(at(i) + RECT_X, -77);
-            NativeMemory.putInt(at(i) + RECT_Y, -77);
-            NativeMemory.putInt(at(i) + RECT_WAS_PACKED, 0x5a5a);
+            NativeMemory.putInt(at(i) + StbrpRect.ID, id);
+            NativeMemory.putInt(at(i) + StbrpRect.W, w);
+            NativeMemory.putInt(at(i) + StbrpRect.H, h);
+            NativeMemory.putInt(at(i) + StbrpRect.X, -77);
+            NativeMemory.putInt(at(i) + StbrpRect.Y, -77);
+            NativeMemory.putInt(at(i) + StbrpRect.WAS_PACKED, 0x5a5a);
         }
 
-        int id(int i) { return NativeMemory.getInt(at(i) + RECT_ID); }
-        int w(int i) { return NativeMemory.getInt(at(i) + RECT_W); }
-        int h(int i) { return NativeMemory.getInt(at(i) + RECT_H); }
-        int x(int i) { return NativeMemory.getInt(at(i) + RECT_X); }
-        int y(int i) { return NativeMemory.getInt(at(i) + RECT_Y); }
-        int wasPacked(int i) { return NativeMemory.getInt(at(i) + RECT_WAS_PACKED); }
+        int id(int i) { return NativeMemory.getInt(at(i) + StbrpRect.ID); }
+        int w(int i) { return NativeMemory.getInt(at(i) + StbrpRect.W); }
+        int h(int i) { return NativeMemory.getInt(at(i) + StbrpRect.H); }
+        int x(int i) { return NativeMemory.getInt(at(i) + StbrpRect.X); }
+        int y(int i) { return NativeMemory.getInt(at(i) + StbrpRect.Y); }
+        int wasPacked(int i) { return NativeMemory.getInt(at(i) + StbrpRect.WAS_PACKED); }
 
         /** x, y, was_packed of rectangle i. */
         int[] placement(int i) {
@@ -63,18 +65,18 @@ final class PackSupport {
     record CharBox(int x0, int y0, int x1, int y1, float xoff, float yoff, float xadvance, float xoff2,
             float yoff2) {
         static CharBox packed(long chardata, int i) {
-            long a = chardata + (long) PACKEDCHAR_SIZEOF * i;
-            return new CharBox(u16(a + PACKEDCHAR_X0), u16(a + PACKEDCHAR_Y0), u16(a + PACKEDCHAR_X1),
-                    u16(a + PACKEDCHAR_Y1), NativeMemory.getFloat(a + PACKEDCHAR_XOFF),
-                    NativeMemory.getFloat(a + PACKEDCHAR_YOFF), NativeMemory.getFloat(a + PACKEDCHAR_XADVANCE),
-                    NativeMemory.getFloat(a + PACKEDCHAR_XOFF2), NativeMemory.getFloat(a + PACKEDCHAR_YOFF2));
+            long a = chardata + (long) StbttPackedchar.SIZEOF * i;
+            return new CharBox(u16(a + StbttPackedchar.X0), u16(a + StbttPackedchar.Y0), u16(a + StbttPackedchar.X1),
+                    u16(a + StbttPackedchar.Y1), NativeMemory.getFloat(a + StbttPackedchar.XOFF),
+                    NativeMemory.getFloat(a + StbttPackedchar.YOFF), NativeMemory.getFloat(a + StbttPackedchar.XADVANCE),
+                    NativeMemory.getFloat(a + StbttPackedchar.XOFF2), NativeMemory.getFloat(a + StbttPackedchar.YOFF2));
         }
 
         static CharBox baked(long chardata, int i) {
-            long a = chardata + (long) BAKEDCHAR_SIZEOF * i;
-            return new CharBox(u16(a + BAKEDCHAR_X0), u16(a + BAKEDCHAR_Y0), u16(a + BAKEDCHAR_X1),
-                    u16(a + BAKEDCHAR_Y1), NativeMemory.getFloat(a + BAKEDCHAR_XOFF),
-                    NativeMemory.getFloat(a + BAKEDCHAR_YOFF), NativeMemory.getFloat(a + BAKEDCHAR_XADVANCE), 0, 0);
+            long a = chardata + (long) StbttBakedchar.SIZEOF * i;
+            return new CharBox(u16(a + StbttBakedchar.X0), u16(a + StbttBakedchar.Y0), u16(a + StbttBakedchar.X1),
+                    u16(a + StbttBakedchar.Y1), NativeMemory.getFloat(a + StbttBakedchar.XOFF),
+                    NativeMemory.getFloat(a + StbttBakedchar.YOFF), NativeMemory.getFloat(a + StbttBakedchar.XADVANCE), 0, 0);
         }
 
         int width() { return x1 - x0; }
@@ -98,13 +100,13 @@ final class PackSupport {
 
     /** Writes one {@code stbtt_pack_range}; codepoints is an address of ints or 0 for a contiguous run. */
     static void putRange(long range, float fontSize, int first, long codepoints, int numChars, long chardata) {
-        NativeMemory.putFloat(range + PACK_RANGE_FONT_SIZE, fontSize);
-        NativeMemory.putInt(range + PACK_RANGE_FIRST_UNICODE_CODEPOINT_IN_RANGE, first);
-        NativeMemory.putAddress(range + PACK_RANGE_ARRAY_OF_UNICODE_CODEPOINTS, codepoints);
-        NativeMemory.putInt(range + PACK_RANGE_NUM_CHARS, numChars);
-        NativeMemory.putAddress(range + PACK_RANGE_CHARDATA_FOR_RANGE, chardata);
-        NativeMemory.putByte(range + PACK_RANGE_H_OVERSAMPLE, (byte) 0xee);
-        NativeMemory.putByte(range + PACK_RANGE_V_OVERSAMPLE, (byte) 0xee);
+        NativeMemory.putFloat(range + StbttPackRange.FONT_SIZE, fontSize);
+        NativeMemory.putInt(range + StbttPackRange.FIRST_UNICODE_CODEPOINT_IN_RANGE, first);
+        NativeMemory.putAddress(range + StbttPackRange.ARRAY_OF_UNICODE_CODEPOINTS, codepoints);
+        NativeMemory.putInt(range + StbttPackRange.NUM_CHARS, numChars);
+        NativeMemory.putAddress(range + StbttPackRange.CHARDATA_FOR_RANGE, chardata);
+        NativeMemory.putByte(range + StbttPackRange.H_OVERSAMPLE, (byte) 0xee);
+        NativeMemory.putByte(range + StbttPackRange.V_OVERSAMPLE, (byte) 0xee);
     }
 
     /** Axis-aligned boxes [x, x + w) × [y, y + h): whether two of them share a pixel. */

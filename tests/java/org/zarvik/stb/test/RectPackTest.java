@@ -5,7 +5,6 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.zarvik.stb.STBRectPack.*;
-import static org.zarvik.stb.host.PackRecords.*;
 
 import java.util.ArrayList;
 import java.util.List;
@@ -16,6 +15,9 @@ import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.CsvSource;
 import org.zarvik.stb.NativeMemory;
+import org.zarvik.stb.host.Layouts.StbrpContext;
+import org.zarvik.stb.host.Layouts.StbrpNode;
+import org.zarvik.stb.host.Layouts.StbrpRect;
 import org.zarvik.stb.test.PackSupport.Rects;
 
 /** The skyline packer through STBRectPack: context set-up, settings, placements and their invariants. */
@@ -28,8 +30,8 @@ class RectPackTest {
 
     @BeforeEach
     void allocate() {
-        context = NativeMemory.calloc(CONTEXT_SIZEOF);
-        nodes = NativeMemory.calloc((long) NODE_SIZEOF * NODE_CAPACITY);
+        context = NativeMemory.calloc(StbrpContext.SIZEOF);
+        nodes = NativeMemory.calloc((long) StbrpNode.SIZEOF * NODE_CAPACITY);
     }
 
     @AfterEach
@@ -43,52 +45,42 @@ class RectPackTest {
     }
 
     long node(int i) {
-        return nodes + (long) NODE_SIZEOF * i;
-    }
-
-    @Test
-    void recordSizesMatchTheHeaders() {
-        assertEquals(24, RECT_SIZEOF);
-        assertEquals(16, NODE_SIZEOF);
-        assertEquals(72, CONTEXT_SIZEOF);
-        assertEquals(RECT_SIZEOF, STBRP_RECT_SIZEOF);
-        assertEquals(NODE_SIZEOF, STBRP_NODE_SIZEOF);
-        assertEquals(CONTEXT_SIZEOF, STBRP_CONTEXT_SIZEOF);
+        return nodes + (long) StbrpNode.SIZEOF * i;
     }
 
     @Test
     void initTargetLinksThePoolAndSetsUpTheSkyline() {
-        NativeMemory.putInt(context + CONTEXT_HEURISTIC, 1);
+        NativeMemory.putInt(context + StbrpContext.HEURISTIC, 1);
         nstbrp_init_target(context, 37, 21, nodes, 5);
-        assertEquals(37, field(CONTEXT_WIDTH));
-        assertEquals(21, field(CONTEXT_HEIGHT));
-        assertEquals(5, field(CONTEXT_NUM_NODES));
-        assertEquals(8, field(CONTEXT_ALIGN), "ceil(37 / 5)");
-        assertEquals(0, field(CONTEXT_HEURISTIC));
-        assertEquals(node(0), NativeMemory.getAddress(context + CONTEXT_FREE_HEAD));
+        assertEquals(37, field(StbrpContext.WIDTH));
+        assertEquals(21, field(StbrpContext.HEIGHT));
+        assertEquals(5, field(StbrpContext.NUM_NODES));
+        assertEquals(8, field(StbrpContext.ALIGN), "ceil(37 / 5)");
+        assertEquals(0, field(StbrpContext.HEURISTIC));
+        assertEquals(node(0), NativeMemory.getAddress(context + StbrpContext.FREE_HEAD));
         for (int i = 0; i < 4; i++) {
-            assertEquals(node(i + 1), NativeMemory.getAddress(node(i) + NODE_NEXT), "node " + i);
+            assertEquals(node(i + 1), NativeMemory.getAddress(node(i) + StbrpNode.NEXT), "node " + i);
         }
-        assertEquals(0, NativeMemory.getAddress(node(4) + NODE_NEXT));
-        long first = context + CONTEXT_EXTRA, sentinel = first + NODE_SIZEOF;
-        assertEquals(first, NativeMemory.getAddress(context + CONTEXT_ACTIVE_HEAD));
-        assertEquals(0, NativeMemory.getInt(first + NODE_X));
-        assertEquals(0, NativeMemory.getInt(first + NODE_Y));
-        assertEquals(sentinel, NativeMemory.getAddress(first + NODE_NEXT));
-        assertEquals(37, NativeMemory.getInt(sentinel + NODE_X));
-        assertEquals(1 << 30, NativeMemory.getInt(sentinel + NODE_Y));
-        assertEquals(0, NativeMemory.getAddress(sentinel + NODE_NEXT));
+        assertEquals(0, NativeMemory.getAddress(node(4) + StbrpNode.NEXT));
+        long first = context + StbrpContext.EXTRA, sentinel = first + StbrpNode.SIZEOF;
+        assertEquals(first, NativeMemory.getAddress(context + StbrpContext.ACTIVE_HEAD));
+        assertEquals(0, NativeMemory.getInt(first + StbrpNode.X));
+        assertEquals(0, NativeMemory.getInt(first + StbrpNode.Y));
+        assertEquals(sentinel, NativeMemory.getAddress(first + StbrpNode.NEXT));
+        assertEquals(37, NativeMemory.getInt(sentinel + StbrpNode.X));
+        assertEquals(1 << 30, NativeMemory.getInt(sentinel + StbrpNode.Y));
+        assertEquals(0, NativeMemory.getAddress(sentinel + StbrpNode.NEXT));
     }
 
     @ParameterizedTest(name = "width {0}, {1} nodes: align {2}")
     @CsvSource({"100, 10, 10", "100, 100, 1", "100, 3, 34", "7, 100, 1", "100, 1, 100", "101, 10, 11"})
     void alignIsTheWidthPerNodeRoundedUpUntilOutOfMemoryIsAllowed(int width, int numNodes, int align) {
         nstbrp_init_target(context, width, 50, nodes, numNodes);
-        assertEquals(align, field(CONTEXT_ALIGN));
+        assertEquals(align, field(StbrpContext.ALIGN));
         nstbrp_setup_allow_out_of_mem(context, 1);
-        assertEquals(1, field(CONTEXT_ALIGN));
+        assertEquals(1, field(StbrpContext.ALIGN));
         nstbrp_setup_allow_out_of_mem(context, 0);
-        assertEquals(align, field(CONTEXT_ALIGN));
+        assertEquals(align, field(StbrpContext.ALIGN));
     }
 
     /**
@@ -127,13 +119,13 @@ class RectPackTest {
     @Test
     void packingNothingReturnsOneAndTouchesNothing() {
         nstbrp_init_target(context, 100, 100, nodes, 100);
-        byte[] before = NativeMemory.getBytes(context, CONTEXT_SIZEOF);
+        byte[] before = NativeMemory.getBytes(context, StbrpContext.SIZEOF);
         try (Rects rects = Rects.of(new int[][] {{3, 4}})) {
-            byte[] rectBefore = NativeMemory.getBytes(rects.address, RECT_SIZEOF);
+            byte[] rectBefore = NativeMemory.getBytes(rects.address, StbrpRect.SIZEOF);
             assertEquals(1, nstbrp_pack_rects(context, rects.address, 0));
-            assertArrayEquals(rectBefore, NativeMemory.getBytes(rects.address, RECT_SIZEOF));
+            assertArrayEquals(rectBefore, NativeMemory.getBytes(rects.address, StbrpRect.SIZEOF));
         }
-        assertArrayEquals(before, NativeMemory.getBytes(context, CONTEXT_SIZEOF));
+        assertArrayEquals(before, NativeMemory.getBytes(context, StbrpContext.SIZEOF));
     }
 
     @Test
@@ -194,7 +186,7 @@ class RectPackTest {
             }
         }
         nstbrp_setup_heuristic(context, heuristic);
-        assertEquals(heuristic, field(CONTEXT_HEURISTIC));
+        assertEquals(heuristic, field(StbrpContext.HEURISTIC));
         try (Rects rects = Rects.of(new int[][] {{6, 1}})) {
             assertEquals(1, nstbrp_pack_rects(context, rects.address, 1));
             assertArrayEquals(new int[] {x, 2, 1}, rects.placement(0));
@@ -204,24 +196,24 @@ class RectPackTest {
     @Test
     void heuristicSetterIgnoresAContextNeverInitialised() {
         nstbrp_setup_heuristic(context, STBRP_HEURISTIC_Skyline_BF_sortHeight);
-        assertArrayEquals(new byte[CONTEXT_SIZEOF], NativeMemory.getBytes(context, CONTEXT_SIZEOF));
+        assertArrayEquals(new byte[StbrpContext.SIZEOF], NativeMemory.getBytes(context, StbrpContext.SIZEOF));
         // Without nodes there is no width per node to round to, and nothing is divided by 0.
         nstbrp_setup_allow_out_of_mem(context, 0);
-        assertArrayEquals(new byte[CONTEXT_SIZEOF], NativeMemory.getBytes(context, CONTEXT_SIZEOF));
+        assertArrayEquals(new byte[StbrpContext.SIZEOF], NativeMemory.getBytes(context, StbrpContext.SIZEOF));
     }
 
     /** A node count below 1: the pool is left alone, nothing of non-zero size is placed, nothing divides by 0. */
     @ParameterizedTest(name = "{0} nodes")
     @CsvSource({"0", "-1", "-8"})
     void contextWithoutNodesPlacesOnlyEmptyRectangles(int numNodes) {
-        long pool = nodes + 4L * NODE_SIZEOF; // guard nodes on both sides
-        byte[] pattern = new byte[8 * NODE_SIZEOF];
+        long pool = nodes + 4L * StbrpNode.SIZEOF; // guard nodes on both sides
+        byte[] pattern = new byte[8 * StbrpNode.SIZEOF];
         new Random(numNodes).nextBytes(pattern);
         NativeMemory.putBytes(nodes, pattern);
         nstbrp_init_target(context, 100, 100, pool, numNodes);
         assertArrayEquals(pattern, NativeMemory.getBytes(nodes, pattern.length), "node memory untouched");
-        assertEquals(100, field(CONTEXT_WIDTH));
-        assertEquals(100, field(CONTEXT_HEIGHT));
+        assertEquals(100, field(StbrpContext.WIDTH));
+        assertEquals(100, field(StbrpContext.HEIGHT));
         for (int allow : new int[] {-1, 0, 1}) {
             if (allow >= 0) {
                 nstbrp_setup_allow_out_of_mem(context, allow);

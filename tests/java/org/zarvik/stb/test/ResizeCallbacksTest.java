@@ -5,7 +5,7 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.zarvik.stb.STBImageResize.*;
-import static org.zarvik.stb.host.ResizeCallbacks.*;
+import static org.zarvik.stb.test.fixture.ResizeCallbacks.*;
 
 import java.util.Arrays;
 import org.junit.jupiter.api.AfterEach;
@@ -15,8 +15,10 @@ import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.CsvSource;
 import org.zarvik.stb.NativeMemory;
 import org.zarvik.stb.host.Allocators;
-import org.zarvik.stb.host.ResizeCallbacks;
-import org.zarvik.stb.host.ResizeRecord;
+import org.zarvik.stb.host.Layouts.StbirResize;
+import org.zarvik.stb.test.fixture.CountingAllocators;
+import org.zarvik.stb.test.fixture.ResizeCallbacks;
+import org.zarvik.stb.test.fixture.ResizeRecord;
 
 /**
  * Pixel and filter callbacks of the extended pipeline, supplied as native function addresses:
@@ -30,7 +32,7 @@ class ResizeCallbacksTest {
 
     @BeforeEach
     void setUp() {
-        Allocators.installCounting();
+        CountingAllocators.install();
         ResizeCallbacks.reset();
         record = new ResizeRecord();
     }
@@ -40,7 +42,7 @@ class ResizeCallbacksTest {
         nstbir_free_samplers(record.address);
         record.close();
         blocks.close();
-        assertEquals(0, Allocators.liveBlocks());
+        assertEquals(0, CountingAllocators.liveBlocks());
     }
 
     long block(int bytes) {
@@ -63,7 +65,7 @@ class ResizeCallbacksTest {
         long output = block(ow * oh * N);
         nstbir_resize_init(record.address, 0, iw, ih, 0, output, ow, oh, 0, STBIR_RGB, STBIR_TYPE_UINT8);
         nstbir_set_pixel_callbacks(record.address, address(INPUT), 0);
-        assertEquals(address(INPUT), record.getAddress("input_cb"));
+        assertEquals(address(INPUT), record.getAddress(StbirResize.INPUT_CB));
         assertEquals(1, nstbir_resize_extended(record.address));
         assertArrayEquals(ResizeImages.oneCallRgb(source, iw, ih, ow, oh), NativeMemory.getBytes(output, ow * oh * N));
         assertTrue(calls(INPUT) >= ih, "at least once per input row: " + calls(INPUT));
@@ -123,7 +125,7 @@ class ResizeCallbacksTest {
         long output = block(ow * oh * N);
         nstbir_resize_init(record.address, source, iw, ih, 0, output, ow, oh, 0, STBIR_RGB, STBIR_TYPE_UINT8);
         assertEquals(1, nstbir_build_samplers(record.address));
-        long built = Allocators.calls(Allocators.MALLOC);
+        long built = CountingAllocators.calls(Allocators.MALLOC);
 
         long target = block(ow * oh * N);
         setTarget(target, ow * N, N);
@@ -140,8 +142,8 @@ class ResizeCallbacksTest {
         byte[] expected = ResizeImages.oneCallRgb(source, iw, ih, ow, oh);
         assertArrayEquals(expected, NativeMemory.getBytes(output, expected.length));
         assertArrayEquals(expected, NativeMemory.getBytes(target, expected.length));
-        assertEquals(built, Allocators.calls(Allocators.MALLOC) - 2, "only the one-call resize allocated");
-        assertEquals(0, record.getInt("needs_rebuild"));
+        assertEquals(built, CountingAllocators.calls(Allocators.MALLOC) - 2, "only the one-call resize allocated");
+        assertEquals(0, record.getInt(StbirResize.NEEDS_REBUILD));
     }
 
     // ---- Filter callbacks -------------------------------------------------------

@@ -22,14 +22,16 @@ import org.junit.jupiter.params.provider.MethodSource;
 import org.zarvik.stb.NativeMemory;
 import org.zarvik.stb.STBImage;
 import org.zarvik.stb.host.Allocators;
-import org.zarvik.stb.host.ResizeCallbacks;
-import org.zarvik.stb.host.ResizeRecord;
+import org.zarvik.stb.host.Layouts.StbirResize;
+import org.zarvik.stb.test.fixture.CountingAllocators;
+import org.zarvik.stb.test.fixture.ResizeCallbacks;
+import org.zarvik.stb.test.fixture.ResizeRecord;
 
 /**
  * The extended pipeline over an STBIR_RESIZE record: its states as its fields show them, sampler
  * builds and their allocations, splits, the setters, and split work on several threads.
  */
-class ResizeExtendedTest {
+class ResizeExtendedTest implements CountsAllocations {
     static final int IW = 24, IH = 18, N = 3;
 
     ResizeRecord record;
@@ -38,7 +40,6 @@ class ResizeExtendedTest {
 
     @BeforeEach
     void setUp() {
-        Allocators.installCounting();
         record = new ResizeRecord();
         input = block(IW * IH * N);
         NativeMemory.putBytes(input, ResizeImages.bytes(IW, IH, N, (x, y, c) -> (x * 11 + y * 7 + c * 50) % 256));
@@ -49,23 +50,22 @@ class ResizeExtendedTest {
         nstbir_free_samplers(record.address);
         record.close();
         blocks.close();
-        assertEquals(0, Allocators.liveBlocks(), "every table block is released");
     }
 
     long mallocBase, freeBase;
 
     /** Starts counting table calls from here. */
     void mark() {
-        mallocBase = Allocators.calls(Allocators.MALLOC);
-        freeBase = Allocators.calls(Allocators.FREE);
+        mallocBase = CountingAllocators.calls(Allocators.MALLOC);
+        freeBase = CountingAllocators.calls(Allocators.FREE);
     }
 
     long mallocs() {
-        return Allocators.calls(Allocators.MALLOC) - mallocBase;
+        return CountingAllocators.calls(Allocators.MALLOC) - mallocBase;
     }
 
     long frees() {
-        return Allocators.calls(Allocators.FREE) - freeBase;
+        return CountingAllocators.calls(Allocators.FREE) - freeBase;
     }
 
     long block(int bytes) {
@@ -86,12 +86,12 @@ class ResizeExtendedTest {
 
     void assertState(long samplers, int calledAlloc, int needsRebuild) {
         if (samplers == -1) {
-            assertNotEquals(0, record.getAddress("samplers"), "samplers");
+            assertNotEquals(0, record.getAddress(StbirResize.SAMPLERS), "samplers");
         } else {
-            assertEquals(samplers, record.getAddress("samplers"), "samplers");
+            assertEquals(samplers, record.getAddress(StbirResize.SAMPLERS), "samplers");
         }
-        assertEquals(calledAlloc, record.getInt("called_alloc"), "called_alloc");
-        assertEquals(needsRebuild, record.getInt("needs_rebuild"), "needs_rebuild");
+        assertEquals(calledAlloc, record.getInt(StbirResize.CALLED_ALLOC), "called_alloc");
+        assertEquals(needsRebuild, record.getInt(StbirResize.NEEDS_REBUILD), "needs_rebuild");
     }
 
     static final long PRESENT = -1;
@@ -101,35 +101,38 @@ class ResizeExtendedTest {
     @Test
     void initFillsEveryFieldAndLeavesSplitsAlone() {
         // A record full of garbage, as Java might hand over reused memory.
-        for (int i = 0; i < ResizeRecord.size(); i++) {
+        for (int i = 0; i < StbirResize.SIZEOF; i++) {
             NativeMemory.putByte(record.address + i, (byte) 0x5A);
         }
         long output = block(7 * 5 * 4);
         nstbir_resize_init(record.address, input, IW, IH, 77, output, 7, 5, 33, STBIR_BGRA, STBIR_TYPE_UINT16);
-        assertEquals(record.address, record.getAddress("user_data"));
-        assertEquals(input, record.getAddress("input_pixels"));
-        assertEquals(output, record.getAddress("output_pixels"));
-        int[][] ints = {{IW, record.getInt("input_w")}, {IH, record.getInt("input_h")},
-            {77, record.getInt("input_stride_in_bytes")}, {7, record.getInt("output_w")},
-            {5, record.getInt("output_h")}, {33, record.getInt("output_stride_in_bytes")},
-            {0, record.getInt("output_subx")}, {0, record.getInt("output_suby")}, {7, record.getInt("output_subw")},
-            {5, record.getInt("output_subh")}, {STBIR_BGRA, record.getInt("input_pixel_layout_public")},
-            {STBIR_BGRA, record.getInt("output_pixel_layout_public")},
-            {STBIR_TYPE_UINT16, record.getInt("input_data_type")},
-            {STBIR_TYPE_UINT16, record.getInt("output_data_type")},
-            {STBIR_FILTER_DEFAULT, record.getInt("horizontal_filter")},
-            {STBIR_FILTER_DEFAULT, record.getInt("vertical_filter")},
-            {STBIR_EDGE_CLAMP, record.getInt("horizontal_edge")}, {STBIR_EDGE_CLAMP, record.getInt("vertical_edge")},
-            {0, record.getInt("fast_alpha")}, {1, record.getInt("needs_rebuild")}, {0, record.getInt("called_alloc")},
-            {0x5A5A5A5A, record.getInt("splits")}};
+        assertEquals(record.address, record.getAddress(StbirResize.USER_DATA));
+        assertEquals(input, record.getAddress(StbirResize.INPUT_PIXELS));
+        assertEquals(output, record.getAddress(StbirResize.OUTPUT_PIXELS));
+        int[][] ints = {{IW, record.getInt(StbirResize.INPUT_W)}, {IH, record.getInt(StbirResize.INPUT_H)},
+            {77, record.getInt(StbirResize.INPUT_STRIDE_IN_BYTES)}, {7, record.getInt(StbirResize.OUTPUT_W)},
+            {5, record.getInt(StbirResize.OUTPUT_H)}, {33, record.getInt(StbirResize.OUTPUT_STRIDE_IN_BYTES)},
+            {0, record.getInt(StbirResize.OUTPUT_SUBX)}, {0, record.getInt(StbirResize.OUTPUT_SUBY)}, {7, record.getInt(StbirResize.OUTPUT_SUBW)},
+            {5, record.getInt(StbirResize.OUTPUT_SUBH)}, {STBIR_BGRA, record.getInt(StbirResize.INPUT_PIXEL_LAYOUT_PUBLIC)},
+            {STBIR_BGRA, record.getInt(StbirResize.OUTPUT_PIXEL_LAYOUT_PUBLIC)},
+            {STBIR_TYPE_UINT16, record.getInt(StbirResize.INPUT_DATA_TYPE)},
+            {STBIR_TYPE_UINT16, record.getInt(StbirResize.OUTPUT_DATA_TYPE)},
+            {STBIR_FILTER_DEFAULT, record.getInt(StbirResize.HORIZONTAL_FILTER)},
+            {STBIR_FILTER_DEFAULT, record.getInt(StbirResize.VERTICAL_FILTER)},
+            {STBIR_EDGE_CLAMP, record.getInt(StbirResize.HORIZONTAL_EDGE)}, {STBIR_EDGE_CLAMP, record.getInt(StbirResize.VERTICAL_EDGE)},
+            {0, record.getInt(StbirResize.FAST_ALPHA)}, {1, record.getInt(StbirResize.NEEDS_REBUILD)}, {0, record.getInt(StbirResize.CALLED_ALLOC)},
+            {0x5A5A5A5A, record.getInt(StbirResize.SPLITS)}};
         for (int i = 0; i < ints.length; i++) {
             assertEquals(ints[i][0], ints[i][1], "int field #" + i);
         }
-        assertArrayEquals(new double[] {0, 0, 1, 1}, new double[] {record.getDouble("input_s0"),
-            record.getDouble("input_t0"), record.getDouble("input_s1"), record.getDouble("input_t1")});
-        for (String pointer : new String[] {"input_cb", "output_cb", "horizontal_filter_kernel",
-            "horizontal_filter_support", "vertical_filter_kernel", "vertical_filter_support", "samplers"}) {
-            assertEquals(0, record.getAddress(pointer), pointer);
+        assertArrayEquals(new double[] {0, 0, 1, 1}, new double[] {record.getDouble(StbirResize.INPUT_S0),
+            record.getDouble(StbirResize.INPUT_T0), record.getDouble(StbirResize.INPUT_S1),
+            record.getDouble(StbirResize.INPUT_T1)});
+        int[] pointers = {StbirResize.INPUT_CB, StbirResize.OUTPUT_CB, StbirResize.HORIZONTAL_FILTER_KERNEL,
+            StbirResize.HORIZONTAL_FILTER_SUPPORT, StbirResize.VERTICAL_FILTER_KERNEL,
+            StbirResize.VERTICAL_FILTER_SUPPORT, StbirResize.SAMPLERS};
+        for (int i = 0; i < pointers.length; i++) {
+            assertEquals(0, record.getAddress(pointers[i]), "pointer field #" + i);
         }
         assertEquals(0, mallocs());
     }
@@ -142,7 +145,7 @@ class ResizeExtendedTest {
         assertEquals(1, frees(), "released again");
         assertState(0, 0, 0);
         assertArrayEquals(oneCall(input, 10, 7), NativeMemory.getBytes(output, 10 * 7 * N));
-        assertEquals(1, record.getInt("splits"));
+        assertEquals(1, record.getInt(StbirResize.SPLITS));
     }
 
     // ---- Built, Stale, Freed -----------------------------------------------------
@@ -153,9 +156,9 @@ class ResizeExtendedTest {
         assertEquals(1, nstbir_build_samplers(record.address));
         assertEquals(1, mallocs(), "a build is one block");
         assertEquals(0, frees());
-        long samplers = record.getAddress("samplers");
+        long samplers = record.getAddress(StbirResize.SAMPLERS);
         assertState(PRESENT, 1, 0);
-        assertEquals(1, record.getInt("splits"));
+        assertEquals(1, record.getInt(StbirResize.SPLITS));
         byte[] expected = oneCall(input, 30, 9);
 
         mark();
@@ -170,7 +173,7 @@ class ResizeExtendedTest {
 
         nstbir_free_samplers(record.address);
         assertEquals(1, frees());
-        assertEquals(samplers, Allocators.lastFreed());
+        assertEquals(samplers, CountingAllocators.lastFreed());
         assertState(0, 0, 0);
         nstbir_free_samplers(record.address);
         assertEquals(1, frees(), "a second free does nothing");
@@ -187,7 +190,7 @@ class ResizeExtendedTest {
     void aBuildOnABuiltRecordReturnsOneAndAllocatesNothing() {
         init(16, 16);
         assertEquals(4, nstbir_build_samplers_with_splits(record.address, 4));
-        long samplers = record.getAddress("samplers");
+        long samplers = record.getAddress(StbirResize.SAMPLERS);
         mark();
         assertEquals(1, nstbir_build_samplers(record.address));
         assertEquals(1, nstbir_build_samplers_with_splits(record.address, 2));
@@ -195,14 +198,14 @@ class ResizeExtendedTest {
         assertEquals(0, mallocs());
         assertEquals(0, frees());
         assertState(samplers, 1, 0);
-        assertEquals(4, record.getInt("splits"));
+        assertEquals(4, record.getInt(StbirResize.SPLITS));
     }
 
     @Test
     void aStaleRecordRefusesPartialSplitsAndRebuildsWithOneSplitOnResize() {
         long output = init(20, 16);
         assertEquals(4, nstbir_build_samplers_with_splits(record.address, 4));
-        long samplers = record.getAddress("samplers");
+        long samplers = record.getAddress(StbirResize.SAMPLERS);
         mark();
 
         assertEquals(1, nstbir_set_filters(record.address, STBIR_FILTER_BOX, STBIR_FILTER_BOX));
@@ -213,10 +216,10 @@ class ResizeExtendedTest {
 
         assertEquals(1, nstbir_resize_extended(record.address));
         assertEquals(1, frees());
-        assertEquals(samplers, Allocators.lastFreed());
+        assertEquals(samplers, CountingAllocators.lastFreed());
         assertEquals(1, mallocs());
         assertState(PRESENT, 1, 0); // Built again, with the samplers kept
-        assertEquals(1, record.getInt("splits"));
+        assertEquals(1, record.getInt(StbirResize.SPLITS));
         long box = nstbir_resize(input, IW, IH, 0, 0, 20, 16, 0, STBIR_RGB, STBIR_TYPE_UINT8, STBIR_EDGE_CLAMP,
                 STBIR_FILTER_BOX);
         assertArrayEquals(NativeMemory.getBytes(box, 20 * 16 * N), NativeMemory.getBytes(output, 20 * 16 * N));
@@ -227,14 +230,14 @@ class ResizeExtendedTest {
     void aBuildNativeRebuildsAStaleRecord() {
         init(20, 16);
         assertEquals(1, nstbir_build_samplers(record.address));
-        long samplers = record.getAddress("samplers");
+        long samplers = record.getAddress(StbirResize.SAMPLERS);
         assertEquals(1, nstbir_set_edgemodes(record.address, STBIR_EDGE_WRAP, STBIR_EDGE_REFLECT));
         mark();
         assertEquals(4, nstbir_build_samplers_with_splits(record.address, 4));
-        assertEquals(samplers, Allocators.lastFreed());
+        assertEquals(samplers, CountingAllocators.lastFreed());
         assertEquals(1, mallocs());
         assertState(PRESENT, 1, 0);
-        assertEquals(4, record.getInt("splits"));
+        assertEquals(4, record.getInt(StbirResize.SPLITS));
     }
 
     // ---- Splits -----------------------------------------------------------------
@@ -252,7 +255,7 @@ class ResizeExtendedTest {
         } else {
             assertEquals(1, mallocs());
             assertState(PRESENT, 1, 0);
-            assertEquals(expected, record.getInt("splits"));
+            assertEquals(expected, record.getInt(StbirResize.SPLITS));
         }
     }
 
@@ -268,7 +271,7 @@ class ResizeExtendedTest {
     void theWholeSplitRangeIsAWholeResize() {
         long output = init(13, 16);
         assertEquals(4, nstbir_build_samplers_with_splits(record.address, 4));
-        long samplers = record.getAddress("samplers");
+        long samplers = record.getAddress(StbirResize.SAMPLERS);
         mark();
         assertEquals(1, nstbir_resize_extended_split(record.address, 0, 4));
         assertEquals(1, nstbir_resize_extended_split(record.address, -1, 99));
@@ -282,14 +285,14 @@ class ResizeExtendedTest {
     void badSplitRangesReturnZeroAndChangeNothing(int start, int count) {
         long output = init(13, 16);
         assertEquals(4, nstbir_build_samplers_with_splits(record.address, 4));
-        long samplers = record.getAddress("samplers");
+        long samplers = record.getAddress(StbirResize.SAMPLERS);
         mark();
         assertEquals(0, nstbir_resize_extended_split(record.address, start, count));
         for (int i = 0; i < 13 * 16 * N; i++) {
             assertEquals((byte) 0xEE, NativeMemory.getByte(output + i), "output untouched at " + i);
         }
         assertState(samplers, 1, 0);
-        assertEquals(4, record.getInt("splits"));
+        assertEquals(4, record.getInt(StbirResize.SPLITS));
         assertEquals(0, mallocs() + frees());
     }
 
@@ -383,10 +386,10 @@ class ResizeExtendedTest {
     @Test
     void aFailedSamplerAllocationLeavesNoSamplers() {
         init(9, 9);
-        Allocators.failAllocation(1);
+        CountingAllocators.failAllocation(1);
         assertEquals(0, nstbir_build_samplers(record.address));
         assertState(0, 1, 1);
-        Allocators.failAllocation(1);
+        CountingAllocators.failAllocation(1);
         assertEquals(0, nstbir_resize_extended(record.address));
         assertState(0, 1, 1);
     }
@@ -415,21 +418,21 @@ class ResizeExtendedTest {
         long support = ResizeCallbacks.address(ResizeCallbacks.SUPPORT_ONE);
         return Stream.of(
                 setter("pixel layouts", r -> nstbir_set_pixel_layouts(r.address, STBIR_BGR, STBIR_RGB), 1,
-                        r -> r.getInt("input_pixel_layout_public") == STBIR_BGR
-                                && r.getInt("output_pixel_layout_public") == STBIR_RGB),
+                        r -> r.getInt(StbirResize.INPUT_PIXEL_LAYOUT_PUBLIC) == STBIR_BGR
+                                && r.getInt(StbirResize.OUTPUT_PIXEL_LAYOUT_PUBLIC) == STBIR_RGB),
                 setter("edge modes", r -> nstbir_set_edgemodes(r.address, STBIR_EDGE_ZERO, STBIR_EDGE_WRAP), 1,
-                        r -> r.getInt("horizontal_edge") == STBIR_EDGE_ZERO
-                                && r.getInt("vertical_edge") == STBIR_EDGE_WRAP),
+                        r -> r.getInt(StbirResize.HORIZONTAL_EDGE) == STBIR_EDGE_ZERO
+                                && r.getInt(StbirResize.VERTICAL_EDGE) == STBIR_EDGE_WRAP),
                 setter("filters", r -> nstbir_set_filters(r.address, STBIR_FILTER_TRIANGLE, STBIR_FILTER_MITCHELL),
-                        1, r -> r.getInt("horizontal_filter") == STBIR_FILTER_TRIANGLE
-                                && r.getInt("vertical_filter") == STBIR_FILTER_MITCHELL),
+                        1, r -> r.getInt(StbirResize.HORIZONTAL_FILTER) == STBIR_FILTER_TRIANGLE
+                                && r.getInt(StbirResize.VERTICAL_FILTER) == STBIR_FILTER_MITCHELL),
                 setter("filter callbacks", r -> nstbir_set_filter_callbacks(r.address, kernel, support, 0, support),
-                        1, r -> r.getAddress("horizontal_filter_kernel") == kernel
-                                && r.getAddress("horizontal_filter_support") == support
-                                && r.getAddress("vertical_filter_kernel") == 0
-                                && r.getAddress("vertical_filter_support") == support),
+                        1, r -> r.getAddress(StbirResize.HORIZONTAL_FILTER_KERNEL) == kernel
+                                && r.getAddress(StbirResize.HORIZONTAL_FILTER_SUPPORT) == support
+                                && r.getAddress(StbirResize.VERTICAL_FILTER_KERNEL) == 0
+                                && r.getAddress(StbirResize.VERTICAL_FILTER_SUPPORT) == support),
                 setter("non-premultiplied alpha speed", r -> nstbir_set_non_pm_alpha_speed_over_quality(r.address, 5),
-                        1, r -> r.getInt("fast_alpha") == 5),
+                        1, r -> r.getInt(StbirResize.FAST_ALPHA) == 5),
                 setter("input subrect", r -> nstbir_set_input_subrect(r.address, 0.25, 0.125, 0.75, 1), 1,
                         r -> region(r, 0.25, 0.125, 0.75, 1)),
                 setter("empty input subrect", r -> nstbir_set_input_subrect(r.address, 0.5, 0, 0.5, 1), 0,
@@ -450,13 +453,13 @@ class ResizeExtendedTest {
     }
 
     static boolean region(ResizeRecord r, double s0, double t0, double s1, double t1) {
-        return r.getDouble("input_s0") == s0 && r.getDouble("input_t0") == t0 && r.getDouble("input_s1") == s1
-                && r.getDouble("input_t1") == t1;
+        return r.getDouble(StbirResize.INPUT_S0) == s0 && r.getDouble(StbirResize.INPUT_T0) == t0 && r.getDouble(StbirResize.INPUT_S1) == s1
+                && r.getDouble(StbirResize.INPUT_T1) == t1;
     }
 
     static boolean area(ResizeRecord r, int x, int y, int w, int h) {
-        return r.getInt("output_subx") == x && r.getInt("output_suby") == y && r.getInt("output_subw") == w
-                && r.getInt("output_subh") == h;
+        return r.getInt(StbirResize.OUTPUT_SUBX) == x && r.getInt(StbirResize.OUTPUT_SUBY) == y && r.getInt(StbirResize.OUTPUT_SUBW) == w
+                && r.getInt(StbirResize.OUTPUT_SUBH) == h;
     }
 
     @ParameterizedTest(name = "{0}")
@@ -465,7 +468,7 @@ class ResizeExtendedTest {
             int result, java.util.function.Predicate<ResizeRecord> stored) {
         init(10, 8);
         assertEquals(1, nstbir_build_samplers(record.address));
-        long samplers = record.getAddress("samplers");
+        long samplers = record.getAddress(StbirResize.SAMPLERS);
         mark();
         assertEquals(result, call.applyAsInt(record));
         assertTrue(stored.test(record), "values stored");
@@ -478,7 +481,7 @@ class ResizeExtendedTest {
     void settersWithoutARebuildKeepABuiltRecordBuilt() {
         init(10, 8);
         assertEquals(1, nstbir_build_samplers(record.address));
-        long samplers = record.getAddress("samplers");
+        long samplers = record.getAddress(StbirResize.SAMPLERS);
         mark();
         long other = block(10 * 8 * 4);
         nstbir_set_datatypes(record.address, STBIR_TYPE_UINT8_SRGB, STBIR_TYPE_UINT8_SRGB_ALPHA);
@@ -487,13 +490,13 @@ class ResizeExtendedTest {
         nstbir_set_user_data(record.address, 12345);
         nstbir_set_buffer_ptrs(record.address, input + 3, 99, other, 41);
         assertState(samplers, 1, 0);
-        assertEquals(STBIR_TYPE_UINT8_SRGB, record.getInt("input_data_type"));
-        assertEquals(STBIR_TYPE_UINT8_SRGB_ALPHA, record.getInt("output_data_type"));
-        assertEquals(12345, record.getAddress("user_data"));
-        assertEquals(input + 3, record.getAddress("input_pixels"));
-        assertEquals(99, record.getInt("input_stride_in_bytes"));
-        assertEquals(other, record.getAddress("output_pixels"));
-        assertEquals(41, record.getInt("output_stride_in_bytes"));
+        assertEquals(STBIR_TYPE_UINT8_SRGB, record.getInt(StbirResize.INPUT_DATA_TYPE));
+        assertEquals(STBIR_TYPE_UINT8_SRGB_ALPHA, record.getInt(StbirResize.OUTPUT_DATA_TYPE));
+        assertEquals(12345, record.getAddress(StbirResize.USER_DATA));
+        assertEquals(input + 3, record.getAddress(StbirResize.INPUT_PIXELS));
+        assertEquals(99, record.getInt(StbirResize.INPUT_STRIDE_IN_BYTES));
+        assertEquals(other, record.getAddress(StbirResize.OUTPUT_PIXELS));
+        assertEquals(41, record.getInt(StbirResize.OUTPUT_STRIDE_IN_BYTES));
         assertEquals(0, mallocs() + frees());
     }
 
@@ -507,7 +510,7 @@ class ResizeExtendedTest {
         assertEquals(usable, nstbir_set_pixel_subrect(record.address, x, y, w, h));
         assertTrue(area(record, x, y, w, h));
         assertTrue(region(record, x / 10.0, y / 8.0, (x + w) / 10.0, (y + h) / 8.0));
-        assertEquals(1, record.getInt("needs_rebuild"));
+        assertEquals(1, record.getInt(StbirResize.NEEDS_REBUILD));
     }
 
     static final double EPSILON = Math.scalb(1.0, -120);
@@ -519,7 +522,7 @@ class ResizeExtendedTest {
         init(10, 8);
         assertEquals(usable, nstbir_set_input_subrect(record.address, s0, t0, s1, t1));
         assertTrue(region(record, s0, t0, s1, t1));
-        assertEquals(1, record.getInt("needs_rebuild"));
+        assertEquals(1, record.getInt(StbirResize.NEEDS_REBUILD));
     }
 
     @Test
@@ -578,7 +581,7 @@ class ResizeExtendedTest {
         NativeMemory.putBytes(first, new byte[expected.length]);
         assertEquals(1, nstbir_resize_extended(record.address));
         assertEquals(0, mallocs(), "no rebuild");
-        assertEquals(0, record.getInt("needs_rebuild"));
+        assertEquals(0, record.getInt(StbirResize.NEEDS_REBUILD));
         assertArrayEquals(new byte[expected.length], NativeMemory.getBytes(first, expected.length),
                 "the first output is left alone");
         assertArrayEquals(oneCall(second, 11, 9), ResizeImages.rows(target, 9, 11 * N, stride));
@@ -618,7 +621,7 @@ class ResizeExtendedTest {
         long first = init(8, 8);
         assertEquals(1, nstbir_build_samplers(record.address));
         long second = block(8 * 8 * N);
-        record.putAddress("output_pixels", second);
+        record.putAddress(StbirResize.OUTPUT_PIXELS, second);
         assertEquals(1, nstbir_resize_extended(record.address));
         assertArrayEquals(oneCall(input, 8, 8), NativeMemory.getBytes(first, 8 * 8 * N));
         assertEquals(0xEEEEEEEE, NativeMemory.getInt(second));

@@ -17,6 +17,7 @@ import org.junit.jupiter.params.provider.MethodSource;
 import org.zarvik.stb.NativeMemory;
 import org.zarvik.stb.STBImage;
 import org.zarvik.stb.host.Allocators;
+import org.zarvik.stb.test.fixture.CountingAllocators;
 
 /** The four one-call resizers: output buffers, strides, failures, and what the pixels become. */
 class ResizeOneCallTest {
@@ -66,7 +67,7 @@ class ResizeOneCallTest {
 
     @BeforeEach
     void countAllocations() {
-        Allocators.installCounting();
+        CountingAllocators.install();
     }
 
     /** A 3 × 4 single-channel image of distinct values, as bytes or floats for the form. */
@@ -91,14 +92,14 @@ class ResizeOneCallTest {
             long out = form.call(in.address, 3, 4, 0, 0, 3, 4, 0, STBIR_1CHANNEL);
             assertNotEquals(0, out);
             // The output buffer and the sampler block; the samplers are gone again.
-            assertEquals(2, Allocators.calls(Allocators.MALLOC));
-            assertEquals(1, Allocators.calls(Allocators.FREE));
-            assertEquals(1, Allocators.liveBlocks(), "only the output buffer outlives the call");
+            assertEquals(2, CountingAllocators.calls(Allocators.MALLOC));
+            assertEquals(1, CountingAllocators.calls(Allocators.FREE));
+            assertEquals(1, CountingAllocators.liveBlocks(), "only the output buffer outlives the call");
             // Equal sizes with the default filter sample points: an exact copy.
             assertArrayEquals(input, NativeMemory.getBytes(out, input.length));
             STBImage.nstbi_image_free(out);
-            assertEquals(out, Allocators.lastFreed());
-            assertEquals(0, Allocators.liveBlocks());
+            assertEquals(out, CountingAllocators.lastFreed());
+            assertEquals(0, CountingAllocators.liveBlocks());
         }
     }
 
@@ -110,18 +111,18 @@ class ResizeOneCallTest {
         int stride = row + 5 * form.bytes;
         try (TestSupport.NativeBytes in = new TestSupport.NativeBytes(input)) {
             long packed = form.call(in.address, 3, 4, 0, 0, 3, 4, 0, STBIR_1CHANNEL);
-            long packedBytes = Allocators.bytesRequested();
+            long packedBytes = CountingAllocators.bytesRequested();
             STBImage.nstbi_image_free(packed);
 
-            Allocators.resetCounts();
+            CountingAllocators.reset();
             long out = form.call(in.address, 3, 4, 0, 0, 3, 4, stride, STBIR_1CHANNEL);
             assertNotEquals(0, out);
             // Same samplers, so the difference is the output buffer's: 4 rows × (stride - row).
-            assertEquals(4L * (stride - row), Allocators.bytesRequested() - packedBytes);
+            assertEquals(4L * (stride - row), CountingAllocators.bytesRequested() - packedBytes);
             byte[] written = ResizeImages.rows(out, 4, row, form.keepsStride ? stride : row);
             assertArrayEquals(input, written);
             STBImage.nstbi_image_free(out);
-            assertEquals(0, Allocators.liveBlocks());
+            assertEquals(0, CountingAllocators.liveBlocks());
         }
     }
 
@@ -134,8 +135,8 @@ class ResizeOneCallTest {
         long buffer = ResizeImages.filled(4 * stride, 0xEE);
         try (TestSupport.NativeBytes in = new TestSupport.NativeBytes(input)) {
             assertEquals(buffer, form.call(in.address, 3, 4, 0, buffer, 3, 4, stride, STBIR_1CHANNEL));
-            assertEquals(1, Allocators.calls(Allocators.MALLOC), "the sampler block only");
-            assertEquals(0, Allocators.liveBlocks());
+            assertEquals(1, CountingAllocators.calls(Allocators.MALLOC), "the sampler block only");
+            assertEquals(0, CountingAllocators.liveBlocks());
             assertArrayEquals(input, ResizeImages.rows(buffer, 4, row, stride));
             for (int y = 0; y < 4; y++) {
                 for (int i = row; i < stride; i++) {
@@ -178,7 +179,7 @@ class ResizeOneCallTest {
                 STBImage.nstbi_image_free(out);
             }
         }
-        assertEquals(0, Allocators.liveBlocks());
+        assertEquals(0, CountingAllocators.liveBlocks());
     }
 
     // ---- Failures ---------------------------------------------------------------
@@ -204,9 +205,9 @@ class ResizeOneCallTest {
             int outputBuffers) {
         try (TestSupport.NativeBlock in = new TestSupport.NativeBlock(64 * 4)) {
             assertEquals(0, form.call(in.address, iw, ih, 0, 0, ow, oh, stride, STBIR_1CHANNEL));
-            assertEquals(outputBuffers, Allocators.calls(Allocators.MALLOC), "blocks obtained");
-            assertEquals(outputBuffers, Allocators.calls(Allocators.FREE), "blocks released");
-            assertEquals(0, Allocators.liveBlocks());
+            assertEquals(outputBuffers, CountingAllocators.calls(Allocators.MALLOC), "blocks obtained");
+            assertEquals(outputBuffers, CountingAllocators.calls(Allocators.FREE), "blocks released");
+            assertEquals(0, CountingAllocators.liveBlocks());
         }
     }
 
@@ -217,8 +218,8 @@ class ResizeOneCallTest {
         long buffer = ResizeImages.filled(64 * 4, 0xEE);
         try (TestSupport.NativeBlock in = new TestSupport.NativeBlock(64 * 4)) {
             assertEquals(0, form.call(in.address, iw, ih, 0, buffer, ow, oh, stride, STBIR_1CHANNEL));
-            assertEquals(0, Allocators.calls(Allocators.FREE));
-            assertEquals(0, Allocators.liveBlocks());
+            assertEquals(0, CountingAllocators.calls(Allocators.FREE));
+            assertEquals(0, CountingAllocators.liveBlocks());
             for (int i = 0; i < 64 * 4; i++) {
                 assertEquals((byte) 0xEE, NativeMemory.getByte(buffer + i));
             }
@@ -233,15 +234,15 @@ class ResizeOneCallTest {
         try (TestSupport.NativeBlock in = new TestSupport.NativeBlock(16)) {
             assertEquals(0, nstbir_resize(in.address, 4, 4, 0, 0, 2, 2, 0, STBIR_1CHANNEL, STBIR_TYPE_UINT8,
                     STBIR_EDGE_CLAMP, filter));
-            assertEquals(1, Allocators.calls(Allocators.MALLOC), "the output buffer, no samplers");
-            assertEquals(1, Allocators.calls(Allocators.FREE));
-            assertEquals(0, Allocators.liveBlocks());
+            assertEquals(1, CountingAllocators.calls(Allocators.MALLOC), "the output buffer, no samplers");
+            assertEquals(1, CountingAllocators.calls(Allocators.FREE));
+            assertEquals(0, CountingAllocators.liveBlocks());
 
             long buffer = ResizeImages.filled(4, 0xEE);
-            Allocators.resetCounts();
+            CountingAllocators.reset();
             assertEquals(0, nstbir_resize(in.address, 4, 4, 0, buffer, 2, 2, 0, STBIR_1CHANNEL, STBIR_TYPE_UINT8,
                     STBIR_EDGE_CLAMP, filter));
-            assertEquals(0, Allocators.calls(Allocators.FREE), "a caller's buffer is never freed");
+            assertEquals(0, CountingAllocators.calls(Allocators.FREE), "a caller's buffer is never freed");
             assertEquals(0xEEEEEEEE, NativeMemory.getInt(buffer));
             NativeMemory.free(buffer);
         }
@@ -250,23 +251,23 @@ class ResizeOneCallTest {
     @Test
     void allocationFailuresReturnZeroAndLeakNothing() {
         try (TestSupport.NativeBlock in = new TestSupport.NativeBlock(64)) {
-            Allocators.failAllocation(1); // the output buffer
+            CountingAllocators.failAllocation(1); // the output buffer
             assertEquals(0, nstbir_resize_uint8_linear(in.address, 8, 8, 0, 0, 4, 4, 0, STBIR_1CHANNEL));
-            assertEquals(1, Allocators.calls(Allocators.MALLOC));
-            assertEquals(0, Allocators.liveBlocks());
+            assertEquals(1, CountingAllocators.calls(Allocators.MALLOC));
+            assertEquals(0, CountingAllocators.liveBlocks());
 
-            Allocators.resetCounts();
-            Allocators.failAllocation(2); // the sampler block, after the output buffer
+            CountingAllocators.reset();
+            CountingAllocators.failAllocation(2); // the sampler block, after the output buffer
             assertEquals(0, nstbir_resize_uint8_srgb(in.address, 8, 8, 0, 0, 4, 4, 0, STBIR_1CHANNEL));
-            assertEquals(2, Allocators.calls(Allocators.MALLOC));
-            assertEquals(1, Allocators.calls(Allocators.FREE), "the output buffer is released");
-            assertEquals(0, Allocators.liveBlocks());
+            assertEquals(2, CountingAllocators.calls(Allocators.MALLOC));
+            assertEquals(1, CountingAllocators.calls(Allocators.FREE), "the output buffer is released");
+            assertEquals(0, CountingAllocators.liveBlocks());
 
             long buffer = ResizeImages.filled(16, 0xEE);
-            Allocators.resetCounts();
-            Allocators.failAllocation(1); // the sampler block
+            CountingAllocators.reset();
+            CountingAllocators.failAllocation(1); // the sampler block
             assertEquals(0, nstbir_resize_float_linear(in.address, 4, 4, 0, buffer, 2, 2, 0, STBIR_1CHANNEL));
-            assertEquals(0, Allocators.calls(Allocators.FREE));
+            assertEquals(0, CountingAllocators.calls(Allocators.FREE));
             assertEquals(0xEEEEEEEE, NativeMemory.getInt(buffer));
             NativeMemory.free(buffer);
         }
@@ -306,7 +307,7 @@ class ResizeOneCallTest {
             STBImage.nstbi_image_free(out);
             NativeMemory.free(floats);
         }
-        assertEquals(0, Allocators.liveBlocks());
+        assertEquals(0, CountingAllocators.liveBlocks());
     }
 
     /**
@@ -396,6 +397,6 @@ class ResizeOneCallTest {
             STBImage.nstbi_image_free(plain);
             STBImage.nstbi_image_free(weighted);
         }
-        assertEquals(0, Allocators.liveBlocks());
+        assertEquals(0, CountingAllocators.liveBlocks());
     }
 }

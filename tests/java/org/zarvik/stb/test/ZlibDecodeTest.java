@@ -4,9 +4,9 @@ import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertNotEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
-import static org.zarvik.stb.test.DecoderSamples.UNKNOWN;
-import static org.zarvik.stb.test.DecoderSamples.failure;
-import static org.zarvik.stb.test.DecoderSamples.primeFailure;
+import static org.zarvik.stb.test.ImageFixtures.UNKNOWN;
+import static org.zarvik.stb.test.ImageFixtures.failure;
+import static org.zarvik.stb.test.ImageFixtures.primeFailure;
 import static org.zarvik.stb.test.TestSupport.concat;
 import static org.zarvik.stb.test.TestSupport.deflate;
 
@@ -19,6 +19,7 @@ import org.zarvik.stb.STBImage;
 import org.zarvik.stb.host.Allocators;
 import org.zarvik.stb.test.TestSupport.NativeBlock;
 import org.zarvik.stb.test.TestSupport.NativeBytes;
+import org.zarvik.stb.test.fixture.CountingAllocators;
 
 /** The six zlib and raw DEFLATE decoders, against streams made by the JDK's Deflater. */
 class ZlibDecodeTest {
@@ -55,7 +56,7 @@ class ZlibDecodeTest {
 
     @BeforeEach
     void install() {
-        Allocators.installCounting();
+        CountingAllocators.install();
     }
 
     @Test
@@ -67,13 +68,13 @@ class ZlibDecodeTest {
             (b, l, o) -> STBImage.nstbi_zlib_decode_noheader_malloc(b, raw.length, o)};
         byte[][] streams = {zlib, raw};
         for (int i = 0; i < 2; i++) {
-            Allocators.resetCounts();
+            CountingAllocators.reset();
             assertArrayEquals(DATA, grow(fromDefault[i], streams[i]));
             // 16384, then one realloc per doubling: 32768, 65536, 131072 for 81920 bytes.
-            assertEquals(1, Allocators.calls(Allocators.MALLOC));
-            assertEquals(3, Allocators.calls(Allocators.REALLOC));
-            assertEquals(16384L + 32768 + 65536 + 131072, Allocators.bytesRequested());
-            assertEquals(0, Allocators.liveBlocks(), "the block went back through the table's free");
+            assertEquals(1, CountingAllocators.calls(Allocators.MALLOC));
+            assertEquals(3, CountingAllocators.calls(Allocators.REALLOC));
+            assertEquals(16384L + 32768 + 65536 + 131072, CountingAllocators.bytesRequested());
+            assertEquals(0, CountingAllocators.liveBlocks(), "the block went back through the table's free");
         }
     }
 
@@ -87,14 +88,14 @@ class ZlibDecodeTest {
         for (Object[] c : cases) {
             byte[] stream = (byte[]) c[0];
             int flag = (Integer) c[1];
-            Allocators.resetCounts();
+            CountingAllocators.reset();
             byte[] out = grow((b, l, o) -> flag < 0
                     ? STBImage.nstbi_zlib_decode_malloc_guesssize(b, l, 1000, o)
                     : STBImage.nstbi_zlib_decode_malloc_guesssize_headerflag(b, l, 1000, o, flag), stream);
             assertArrayEquals(DATA, out, "parse_header " + flag);
             // 1000 doubled seven times: 128000 is the first capacity above 81920.
-            assertEquals(7, Allocators.calls(Allocators.REALLOC), "parse_header " + flag);
-            assertEquals(1000L * (1 + 2 + 4 + 8 + 16 + 32 + 64 + 128), Allocators.bytesRequested());
+            assertEquals(7, CountingAllocators.calls(Allocators.REALLOC), "parse_header " + flag);
+            assertEquals(1000L * (1 + 2 + 4 + 8 + 16 + 32 + 64 + 128), CountingAllocators.bytesRequested());
         }
     }
 
@@ -103,7 +104,7 @@ class ZlibDecodeTest {
         byte[] zlib = deflate(DATA, true, 6);
         assertArrayEquals(DATA, grow((b, l, o) -> STBImage.nstbi_zlib_decode_malloc_guesssize(b, l, DATA.length, o),
                 zlib));
-        assertEquals(0, Allocators.calls(Allocators.REALLOC));
+        assertEquals(0, CountingAllocators.calls(Allocators.REALLOC));
     }
 
     @Test
@@ -144,7 +145,7 @@ class ZlibDecodeTest {
                 assertEquals(0, NativeMemory.getByte(out.address + olen), "nothing beyond olen");
             }
         }
-        assertEquals(0, Allocators.calls(Allocators.MALLOC), "fixed forms allocate nothing");
+        assertEquals(0, CountingAllocators.calls(Allocators.MALLOC), "fixed forms allocate nothing");
     }
 
     @Test
@@ -163,7 +164,7 @@ class ZlibDecodeTest {
                 STBImage.nstbi_image_free(block);
             }
         }
-        assertEquals(0, Allocators.liveBlocks());
+        assertEquals(0, CountingAllocators.liveBlocks());
     }
 
     @Test
@@ -198,7 +199,7 @@ class ZlibDecodeTest {
             }
             assertEquals("Corrupt PNG", failure(), "stream " + k);
         }
-        assertEquals(0, Allocators.liveBlocks(), "failed decodes release their block");
+        assertEquals(0, CountingAllocators.liveBlocks(), "failed decodes release their block");
     }
 
     @Test
@@ -208,7 +209,7 @@ class ZlibDecodeTest {
         primeFailure();
         assertEquals(null, grow((b, l, o) -> STBImage.nstbi_zlib_decode_malloc(b, l, o), blockType3));
         assertEquals(UNKNOWN, failure());
-        assertEquals(0, Allocators.liveBlocks());
+        assertEquals(0, CountingAllocators.liveBlocks());
     }
 
     @Test
@@ -249,23 +250,23 @@ class ZlibDecodeTest {
             }
             assertEquals(0, NativeMemory.getInt(outlen.address));
         }
-        assertEquals(0, Allocators.calls(Allocators.MALLOC));
-        assertEquals(0, Allocators.calls(Allocators.REALLOC));
+        assertEquals(0, CountingAllocators.calls(Allocators.MALLOC));
+        assertEquals(0, CountingAllocators.calls(Allocators.REALLOC));
     }
 
     @Test
     void allocationFailures() {
         byte[] zlib = deflate(DATA, true, 6);
         // The second allocation is the first realloc: "Out of memory", the first block released.
-        Allocators.failAllocation(2);
+        CountingAllocators.failAllocation(2);
         assertEquals(null, grow((b, l, o) -> STBImage.nstbi_zlib_decode_malloc(b, l, o), zlib));
         assertEquals("Out of memory", failure());
-        assertEquals(0, Allocators.liveBlocks());
-        assertTrue(Allocators.calls(Allocators.FREE) >= 1);
+        assertEquals(0, CountingAllocators.liveBlocks());
+        assertTrue(CountingAllocators.calls(Allocators.FREE) >= 1);
 
         // The initial block itself: 0, and no message is recorded.
         primeFailure();
-        Allocators.failAllocation(1);
+        CountingAllocators.failAllocation(1);
         assertEquals(null, grow((b, l, o) -> STBImage.nstbi_zlib_decode_malloc(b, l, o), zlib));
         assertEquals(UNKNOWN, failure());
     }

@@ -1,9 +1,11 @@
-/* An stbi_write_func that appends every block it receives to a growing buffer and counts its
+/* Test fixture: an stbi_write_func that appends every block it receives to a growing buffer and counts its
  * calls, and a caller for the address of stb_image_write's zlib compressor. */
 #include <jni.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
+
+#include "org_zarvik_stb_test_fixture_WriteBuffer.h" /* generated from the Java declarations */
 
 struct write_buffer {
     unsigned char *data;
@@ -37,25 +39,25 @@ static void buffer_write(void *context, void *data, int size)
 
 static struct write_buffer *from(jlong address) { return (struct write_buffer *)(uintptr_t)address; }
 
-JNIEXPORT jlong JNICALL Java_org_zarvik_stb_host_WriteBuffer_function(JNIEnv *env, jclass cls)
+JNIEXPORT jlong JNICALL Java_org_zarvik_stb_test_fixture_WriteBuffer_function(JNIEnv *env, jclass cls)
 {
     (void)env, (void)cls;
     return (jlong)(uintptr_t)buffer_write;
 }
 
-JNIEXPORT jlong JNICALL Java_org_zarvik_stb_host_WriteBuffer_open(JNIEnv *env, jclass cls)
+JNIEXPORT jlong JNICALL Java_org_zarvik_stb_test_fixture_WriteBuffer_open(JNIEnv *env, jclass cls)
 {
     (void)env, (void)cls;
     return (jlong)(uintptr_t)calloc(1, sizeof(struct write_buffer));
 }
 
-JNIEXPORT jint JNICALL Java_org_zarvik_stb_host_WriteBuffer_calls(JNIEnv *env, jclass cls, jlong buffer)
+JNIEXPORT jint JNICALL Java_org_zarvik_stb_test_fixture_WriteBuffer_calls(JNIEnv *env, jclass cls, jlong buffer)
 {
     (void)env, (void)cls;
     return from(buffer)->calls;
 }
 
-JNIEXPORT jbyteArray JNICALL Java_org_zarvik_stb_host_WriteBuffer_contents(JNIEnv *env, jclass cls, jlong address)
+JNIEXPORT jbyteArray JNICALL Java_org_zarvik_stb_test_fixture_WriteBuffer_contents(JNIEnv *env, jclass cls, jlong address)
 {
     (void)cls;
     struct write_buffer *buffer = from(address);
@@ -67,7 +69,7 @@ JNIEXPORT jbyteArray JNICALL Java_org_zarvik_stb_host_WriteBuffer_contents(JNIEn
     return result;
 }
 
-JNIEXPORT void JNICALL Java_org_zarvik_stb_host_WriteBuffer_close(JNIEnv *env, jclass cls, jlong address)
+JNIEXPORT void JNICALL Java_org_zarvik_stb_test_fixture_WriteBuffer_close(JNIEnv *env, jclass cls, jlong address)
 {
     (void)env, (void)cls;
     struct write_buffer *buffer = from(address);
@@ -79,7 +81,7 @@ JNIEXPORT void JNICALL Java_org_zarvik_stb_host_WriteBuffer_close(JNIEnv *env, j
 
 typedef unsigned char *(*zlib_compress_fn)(unsigned char *data, int data_len, int *out_len, int quality);
 
-JNIEXPORT jlong JNICALL Java_org_zarvik_stb_host_WriteBuffer_callZlibCompress(JNIEnv *env, jclass cls,
+JNIEXPORT jlong JNICALL Java_org_zarvik_stb_test_fixture_WriteBuffer_callZlibCompress(JNIEnv *env, jclass cls,
                                                                              jlong function, jlong data,
                                                                              jint data_len, jlong out_len,
                                                                              jint quality)

@@ -1,4 +1,4 @@
-/* Callbacks for stb_image_resize2's extended pipeline, handed to Java as addresses: pixel
+/* Test fixture: callbacks for stb_image_resize2's extended pipeline, handed to Java as addresses: pixel
  * callbacks that read from and write to blocks the caller names, and filter kernels and supports.
  * Each callback counts its calls and keeps the user data and arguments of its last call. */
 #include <jni.h>
@@ -7,6 +7,8 @@
 #include <string.h>
 
 #include <stb_image_resize2.h>
+
+#include "org_zarvik_stb_test_fixture_ResizeCallbacks.h" /* generated from the Java declarations */
 
 enum { CB_INPUT, CB_OUTPUT, CB_TENT, CB_BOX, CB_SUPPORT_ONE, CB_SUPPORT_ONE_OTHER, CB_COUNT };
 
@@ -86,7 +88,7 @@ static float support_one_other(float scale, void *user_data)
 
 #define ADDRESS(fn) ((jlong)(uintptr_t)(fn))
 
-JNIEXPORT jlong JNICALL Java_org_zarvik_stb_host_ResizeCallbacks_address(JNIEnv *env, jclass cls, jint which)
+JNIEXPORT jlong JNICALL Java_org_zarvik_stb_test_fixture_ResizeCallbacks_address(JNIEnv *env, jclass cls, jint which)
 {
     (void)env, (void)cls;
     switch (which) {
@@ -100,7 +102,7 @@ JNIEXPORT jlong JNICALL Java_org_zarvik_stb_host_ResizeCallbacks_address(JNIEnv 
     }
 }
 
-JNIEXPORT void JNICALL Java_org_zarvik_stb_host_ResizeCallbacks_reset(JNIEnv *env, jclass cls)
+JNIEXPORT void JNICALL Java_org_zarvik_stb_test_fixture_ResizeCallbacks_reset(JNIEnv *env, jclass cls)
 {
     (void)env, (void)cls;
     for (int i = 0; i < CB_COUNT; i++) {
@@ -112,19 +114,19 @@ JNIEXPORT void JNICALL Java_org_zarvik_stb_host_ResizeCallbacks_reset(JNIEnv *en
     output_last_y = output_last_count = -1;
 }
 
-JNIEXPORT jlong JNICALL Java_org_zarvik_stb_host_ResizeCallbacks_calls(JNIEnv *env, jclass cls, jint which)
+JNIEXPORT jlong JNICALL Java_org_zarvik_stb_test_fixture_ResizeCallbacks_calls(JNIEnv *env, jclass cls, jint which)
 {
     (void)env, (void)cls;
     return which >= 0 && which < CB_COUNT ? __atomic_load_n(&calls[which], __ATOMIC_SEQ_CST) : -1;
 }
 
-JNIEXPORT jlong JNICALL Java_org_zarvik_stb_host_ResizeCallbacks_lastUserData(JNIEnv *env, jclass cls, jint which)
+JNIEXPORT jlong JNICALL Java_org_zarvik_stb_test_fixture_ResizeCallbacks_lastUserData(JNIEnv *env, jclass cls, jint which)
 {
     (void)env, (void)cls;
     return which >= 0 && which < CB_COUNT ? (jlong)__atomic_load_n(&last_user[which], __ATOMIC_SEQ_CST) : 0;
 }
 
-JNIEXPORT void JNICALL Java_org_zarvik_stb_host_ResizeCallbacks_setSource(JNIEnv *env, jclass cls, jlong address,
+JNIEXPORT void JNICALL Java_org_zarvik_stb_test_fixture_ResizeCallbacks_setSource(JNIEnv *env, jclass cls, jlong address,
                                                                           jint stride, jint pixel_bytes)
 {
     (void)env, (void)cls;
@@ -133,7 +135,7 @@ JNIEXPORT void JNICALL Java_org_zarvik_stb_host_ResizeCallbacks_setSource(JNIEnv
     source_pixel_bytes = pixel_bytes;
 }
 
-JNIEXPORT void JNICALL Java_org_zarvik_stb_host_ResizeCallbacks_setTarget(JNIEnv *env, jclass cls, jlong address,
+JNIEXPORT void JNICALL Java_org_zarvik_stb_test_fixture_ResizeCallbacks_setTarget(JNIEnv *env, jclass cls, jlong address,
                                                                           jint stride, jint pixel_bytes)
 {
     (void)env, (void)cls;
@@ -143,7 +145,7 @@ JNIEXPORT void JNICALL Java_org_zarvik_stb_host_ResizeCallbacks_setTarget(JNIEnv
 }
 
 /* { input_ptr, x, y, num_pixels } of the last input call. */
-JNIEXPORT jlongArray JNICALL Java_org_zarvik_stb_host_ResizeCallbacks_lastInputCall(JNIEnv *env, jclass cls)
+JNIEXPORT jlongArray JNICALL Java_org_zarvik_stb_test_fixture_ResizeCallbacks_lastInputCall(JNIEnv *env, jclass cls)
 {
     (void)cls;
     jlong values[4] = {(jlong)input_last_ptr, input_last_x, input_last_y, input_last_count};
@@ -154,7 +156,7 @@ JNIEXPORT jlongArray JNICALL Java_org_zarvik_stb_host_ResizeCallbacks_lastInputC
 }
 
 /* { y, num_pixels } of the last output call. */
-JNIEXPORT jintArray JNICALL Java_org_zarvik_stb_host_ResizeCallbacks_lastOutputCall(JNIEnv *env, jclass cls)
+JNIEXPORT jintArray JNICALL Java_org_zarvik_stb_test_fixture_ResizeCallbacks_lastOutputCall(JNIEnv *env, jclass cls)
 {
     (void)cls;
     jint values[2] = {output_last_y, output_last_count};

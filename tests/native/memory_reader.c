@@ -1,10 +1,12 @@
-/* An stbi_io_callbacks reader over a block of native memory. */
+/* Test fixture: an stbi_io_callbacks reader over a block of native memory. */
 #include <jni.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include <stb_image.h>
+
+#include "org_zarvik_stb_test_fixture_MemoryReader.h" /* generated from the Java declarations */
 
 struct memory_reader {
     const unsigned char *data;
@@ -41,13 +43,13 @@ static int reader_eof(void *user)
 
 static const stbi_io_callbacks memory_callbacks = {reader_read, reader_skip, reader_eof};
 
-JNIEXPORT jlong JNICALL Java_org_zarvik_stb_host_MemoryReader_callbacks(JNIEnv *env, jclass cls)
+JNIEXPORT jlong JNICALL Java_org_zarvik_stb_test_fixture_MemoryReader_callbacks(JNIEnv *env, jclass cls)
 {
     (void)env, (void)cls;
     return (jlong)(uintptr_t)&memory_callbacks;
 }
 
-JNIEXPORT jlong JNICALL Java_org_zarvik_stb_host_MemoryReader_open(JNIEnv *env, jclass cls, jlong data, jint length)
+JNIEXPORT jlong JNICALL Java_org_zarvik_stb_test_fixture_MemoryReader_open(JNIEnv *env, jclass cls, jlong data, jint length)
 {
     (void)env, (void)cls;
     struct memory_reader *reader = calloc(1, sizeof *reader);
@@ -58,19 +60,19 @@ JNIEXPORT jlong JNICALL Java_org_zarvik_stb_host_MemoryReader_open(JNIEnv *env, 
     return (jlong)(uintptr_t)reader;
 }
 
-JNIEXPORT jint JNICALL Java_org_zarvik_stb_host_MemoryReader_reads(JNIEnv *env, jclass cls, jlong reader)
+JNIEXPORT jint JNICALL Java_org_zarvik_stb_test_fixture_MemoryReader_reads(JNIEnv *env, jclass cls, jlong reader)
 {
     (void)env, (void)cls;
     return ((struct memory_reader *)(uintptr_t)reader)->reads;
 }
 
-JNIEXPORT jint JNICALL Java_org_zarvik_stb_host_MemoryReader_position(JNIEnv *env, jclass cls, jlong reader)
+JNIEXPORT jint JNICALL Java_org_zarvik_stb_test_fixture_MemoryReader_position(JNIEnv *env, jclass cls, jlong reader)
 {
     (void)env, (void)cls;
     return ((struct memory_reader *)(uintptr_t)reader)->position;
 }
 
-JNIEXPORT void JNICALL Java_org_zarvik_stb_host_MemoryReader_close(JNIEnv *env, jclass cls, jlong reader)
+JNIEXPORT void JNICALL Java_org_zarvik_stb_test_fixture_MemoryReader_close(JNIEnv *env, jclass cls, jlong reader)
 {
     (void)env, (void)cls;
     free((void *)(uintptr_t)reader);

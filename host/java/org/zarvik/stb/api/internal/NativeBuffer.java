@@ -1,0 +1,116 @@
+package org.zarvik.stb.api.internal;
+
+import java.nio.ByteBuffer;
+import org.zarvik.stb.host.Memory;
+
+/**
+ * A block of native memory from libc that this object owns: its address for the natives and a
+ * direct-buffer view for Java. Used inside the API for inputs, records and scratch space; it is
+ * not part of the public API.
+ *
+ * <p>Not thread-safe: one owner uses it at a time. {@link #close} may be called more than once.
+ */
+public final class NativeBuffer implements AutoCloseable {
+    private long address;
+    private final long size;
+
+    private NativeBuffer(long address, long size) {
+        this.address = address;
+        this.size = size;
+    }
+
+    /**
+     * A zero-filled block of {@code size} bytes (at least one byte is allocated).
+     *
+     * @param size the size in bytes, 0 or more
+     * @return the new block
+     * @throws IllegalArgumentException if {@code size} is negative
+     * @throws OutOfMemoryError if libc has no memory for it
+     */
+    public static NativeBuffer allocate(long size) {
+        if (size < 0) {
+            throw new IllegalArgumentException("native block size " + size + " is negative");
+        }
+        long address = Memory.calloc(Math.max(1, size));
+        if (address == 0) {
+            throw new OutOfMemoryError("native allocation of " + size + " bytes failed");
+        }
+        return new NativeBuffer(address, size);
+    }
+
+    /**
+     * A native copy of {@code length} bytes of {@code bytes} from {@code offset}, followed by
+     * {@code padding} zero bytes.
+     *
+     * @param bytes the source
+     * @param offset first byte copied
+     * @param length bytes copied
+     * @param padding zero bytes after the copy
+     * @return the new block, {@code length + padding} bytes long
+     */
+    public static NativeBuffer copyOf(byte[] bytes, int offset, int length, int padding) {
+        Checks.fromIndexSize(offset, length, bytes.length);
+        NativeBuffer block = allocate((long) length + padding);
+        Memory.putBytes(block.address, bytes, offset, length);
+        return block;
+    }
+
+    /**
+     * A native copy of the remaining bytes of {@code buffer} (its position is not changed), followed
+     * by {@code padding} zero bytes.
+     *
+     * @param buffer the source
+     * @param padding zero bytes after the copy
+     * @return the new block, {@code buffer.remaining() + padding} bytes long
+     */
+    public static NativeBuffer copyOf(ByteBuffer buffer, int padding) {
+        int length = buffer.remaining();
+        NativeBuffer block = allocate((long) length + padding);
+        block.view(0, length).put(buffer.duplicate());
+        return block;
+    }
+
+    /**
+     * The block's address.
+     *
+     * @return the address
+     * @throws IllegalStateException after close
+     */
+    public long address() {
+        if (address == 0) {
+            throw new IllegalStateException("native block is closed");
+        }
+        return address;
+    }
+
+    /**
+     * The block's size in bytes, as asked for.
+     *
+     * @return the size
+     */
+    public long size() {
+        return size;
+    }
+
+    /**
+     * A direct buffer over {@code length} bytes from {@code offset}, in the machine's byte order,
+     * valid until close.
+     *
+     * @param offset first byte
+     * @param length bytes in the view
+     * @return the view
+     */
+    public ByteBuffer view(long offset, long length) {
+        Checks.fromIndexSize(offset, length, size);
+        return Memory.view(address() + offset, length);
+    }
+
+    /** Frees the block; later calls do nothing. */
+    @Override
+    public void close() {
+        if (address != 0) {
+            Memory.free(address);
+            address = 0;
+        }
+    }
+}

@@ -1,0 +1,45 @@
+package org.zarvik.stb.api.internal;
+
+import org.zarvik.stb.host.Memory;
+
+/**
+ * Per-thread native scratch memory for the out-parameters of the address forms of the natives
+ * (metrics, boxes, sizes): cheaper than pinning Java arrays, which costs two VM calls per array.
+ * Not part of the public API.
+ *
+ * <p>Each thread has its own block, which grows on demand and lives as long as the thread's
+ * {@link ThreadLocal} entry (a few hundred bytes for the common calls). A caller must not hold an
+ * address across another call that may use the scratch on the same thread.
+ */
+public final class Scratch {
+    private static final int INITIAL_SIZE = 256;
+    private static final ThreadLocal<Scratch> PER_THREAD = ThreadLocal.withInitial(Scratch::new);
+
+    private long address;
+    private long size;
+
+    private Scratch() {}
+
+    /**
+     * The calling thread's scratch block, at least {@code bytes} bytes long and 16-byte aligned.
+     * Its content is unspecified.
+     *
+     * @param bytes the bytes needed
+     * @return the block's address, valid until the next call on this thread that needs more
+     * @throws OutOfMemoryError if libc has no memory for it
+     */
+    public static long of(long bytes) {
+        Scratch scratch = PER_THREAD.get();
+        if (bytes > scratch.size) {
+            long size = Math.max(INITIAL_SIZE, Long.highestOneBit(Math.max(1, bytes - 1)) << 1);
+            long address = Memory.malloc(size);
+            if (address == 0) {
+                throw new OutOfMemoryError("scratch allocation of " + size + " bytes failed");
+            }
+            Memory.free(scratch.address);
+            scratch.address = address;
+            scratch.size = size;
+        }
+        return scratch.address;
+    }
+}
