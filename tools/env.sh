@@ -3,4 +3,4 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash tools/setup.sh
 export JAVA_HOME=${JAVA_HOME:-/usr/lib/jvm/java-17-openjdk-amd64}
 export PATH="$JAVA_HOME/bin:$PATH"
-cmake -S . -B out -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B out -DCMAKE_BUILD_TYPE=Release -DZARVIK_TESTS=ON -DZARVIK_BENCH=ON

@@ -35,6 +35,7 @@ mirror_uri() {
 }
 
 uri=$(mirror_uri | head -n 1) || { echo "fetch-stb: no Debian mirror found in the apt sources" >&2; exit 1; }
+echo "-- stb headers: downloading Debian trixie's libstb-dev from $uri into deps/ (to use installed headers instead: cmake -DSTB_INCLUDE_DIR=/usr/include/stb)" >&2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/lists/partial" "$work/cache/archives/partial" "$work/etc/sources.list.d" "$work/etc/preferences.d"
@@ -48,6 +49,8 @@ opts=(-o "Dir::Etc::SourceList=$work/etc/sources.list"
       -o "Dir::State::status=/dev/null"
       -o "APT::Architecture=amd64"
       -o "Debug::NoLocking=1")
+# Root downloads as root into the private folder, without apt warning that _apt cannot reach it.
+[ "$(id -u)" -eq 0 ] && opts+=(-o "APT::Sandbox::User=root")
 apt-get "${opts[@]}" -qq update >&2
 (cd "$work" && apt-get "${opts[@]}" -qq download "libstb-dev=$want_version" >&2)
 mkdir -p "$dest"

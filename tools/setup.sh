@@ -2,7 +2,9 @@
 # Installs the build and test dependencies from Debian's archive (needs root or sudo).
 set -euo pipefail
 packages=(build-essential cmake openjdk-17-jdk-headless junit5 binutils python3 python3-fonttools
-          fonts-dejavu-core vorbis-tools libjorbis-java)
+          fonts-dejavu-core vorbis-tools libjorbis-java
+          maven libmaven-install-plugin-java libmaven-compiler-plugin-java libmaven-jar-plugin-java
+          libmaven-resources-plugin-java libsurefire-java)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

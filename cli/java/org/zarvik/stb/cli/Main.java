@@ -5,6 +5,7 @@ import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.util.Arrays;
 import java.util.List;
+import org.zarvik.stb.Library;
 import org.zarvik.stb.host.Allocators;
 
 /**
@@ -30,6 +31,10 @@ public final class Main {
     }
 
     static int run(String[] args) throws Exception {
+        if (args.length == 1 && args[0].equals("--version")) {
+            System.out.println("zarvik-stb " + Library.version());
+            return 0;
+        }
         Allocators.installLibc();
         if (args.length == 0 || args[0].equals("demo")) {
             Path out = Paths.get(args.length > 1 ? args[1] : "zarvik-stb-demo");
@@ -47,6 +52,7 @@ public final class Main {
 
     private static void usage() {
         System.err.println("usage: zarvik-stb [demo [DIR]]");
+        System.err.println("       zarvik-stb --version");
         for (Command command : COMMANDS) {
             System.err.println("       zarvik-stb " + command.name() + " " + command.usage());
         }

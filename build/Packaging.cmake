@@ -1,0 +1,60 @@
+# The jar users get: the host classes, both native libraries under a platform folder (the loader,
+# org.zarvik.stb.Library, extracts them at first use), the licences, and a manifest with the version
+# and module name. Also its sources jar, javadoc jar and pom (org.zarvik:zarvik-stb).
+# Included from the top-level CMakeLists.txt once zarvik_stb_classes (the compiled classes, with
+# their sources in host_java_all), zarvik_stb and zarvik_hostsupport exist; defines zarvik_stb_java.
+
+set(generated_java "${CMAKE_BINARY_DIR}/generated/java")
+configure_file("${CMAKE_SOURCE_DIR}/build/pom.xml.in" "${CMAKE_BINARY_DIR}/zarvik-stb.pom" @ONLY)
+get_target_property(classes_jar zarvik_stb_classes JAR_FILE)
+
+# The platform folder, named as the loader derives it from os.name and os.arch.
+string(TOLOWER "${CMAKE_SYSTEM_NAME}" native_os)
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|amd64|AMD64)$")
+  set(native_arch x86_64)
+elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$")
+  set(native_arch aarch64)
+else()
+  string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" native_arch)
+endif()
+set(native_folder "org/zarvik/stb/native/${native_os}-${native_arch}")
+
+set(host_jar "${CMAKE_BINARY_DIR}/zarvik-stb.jar")
+set(jar_stage "${CMAKE_BINARY_DIR}/jar-stage")
+add_custom_command(OUTPUT "${host_jar}"
+  COMMAND ${CMAKE_COMMAND} -E rm -rf "${jar_stage}"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${jar_stage}/${native_folder}" "${jar_stage}/META-INF"
+  COMMAND ${CMAKE_COMMAND} -E copy "$<TARGET_FILE:zarvik_stb>" "$<TARGET_FILE:zarvik_hostsupport>"
+          "${jar_stage}/${native_folder}/"
+  COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/LICENSE" "${CMAKE_SOURCE_DIR}/THIRD-PARTY"
+          "${jar_stage}/META-INF/"
+  COMMAND ${CMAKE_COMMAND} -E copy "${classes_jar}" "${host_jar}"
+  COMMAND ${Java_JAR_EXECUTABLE} --update --file "${host_jar}" -C "${jar_stage}" org -C "${jar_stage}" META-INF
+  DEPENDS zarvik_stb zarvik_hostsupport zarvik_stb_classes "${classes_jar}"
+          "${CMAKE_SOURCE_DIR}/LICENSE" "${CMAKE_SOURCE_DIR}/THIRD-PARTY"
+  COMMENT "Packing the classes and native libraries into zarvik-stb.jar"
+  VERBATIM)
+add_custom_target(zarvik_stb_java ALL DEPENDS "${host_jar}")
+set_target_properties(zarvik_stb_java PROPERTIES JAR_FILE "${host_jar}")
+
+set(sources_jar "${CMAKE_BINARY_DIR}/zarvik-stb-sources.jar")
+add_custom_command(OUTPUT "${sources_jar}"
+  COMMAND ${Java_JAR_EXECUTABLE} --create --file "${sources_jar}" -C "${CMAKE_SOURCE_DIR}/host/java" org
+          -C "${generated_java}" org
+  DEPENDS zarvik_stb_classes ${host_java_all}
+  COMMENT "Packing zarvik-stb-sources.jar"
+  VERBATIM)
+
+set(javadoc_jar "${CMAKE_BINARY_DIR}/zarvik-stb-javadoc.jar")
+set(javadoc_dir "${CMAKE_BINARY_DIR}/javadoc")
+add_custom_command(OUTPUT "${javadoc_jar}"
+  COMMAND ${CMAKE_COMMAND} -E rm -rf "${javadoc_dir}"
+  COMMAND ${Java_JAVADOC_EXECUTABLE} -quiet -encoding UTF-8 --release 17 -Xdoclint:all,-missing
+          -doctitle "zarvik-stb ${PROJECT_VERSION}" -windowtitle "zarvik-stb ${PROJECT_VERSION}"
+          -d "${javadoc_dir}" -sourcepath "${CMAKE_SOURCE_DIR}/host/java:${generated_java}"
+          -subpackages org.zarvik.stb
+  COMMAND ${Java_JAR_EXECUTABLE} --create --file "${javadoc_jar}" -C "${javadoc_dir}" .
+  DEPENDS zarvik_stb_classes ${host_java_all}
+  COMMENT "Running javadoc for zarvik-stb-javadoc.jar"
+  VERBATIM)
+add_custom_target(zarvik_stb_java_extras ALL DEPENDS "${sources_jar}" "${javadoc_jar}")

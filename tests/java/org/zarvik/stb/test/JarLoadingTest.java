@@ -1,0 +1,510 @@
+package org.zarvik.stb.test;
+
+import static org.junit.jupiter.api.Assertions.assertArrayEquals;
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertNotEquals;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.junit.jupiter.api.Assumptions.assumeTrue;
+
+import java.io.IOException;
+import java.io.OutputStream;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.LinkOption;
+import java.nio.file.Path;
+import java.nio.file.Paths;
+import java.nio.file.attribute.BasicFileAttributes;
+import java.nio.file.attribute.PosixFilePermissions;
+import java.nio.file.attribute.UserPrincipal;
+import java.util.ArrayList;
+import java.util.Comparator;
+import java.util.List;
+import java.util.Map;
+import java.util.TreeMap;
+import java.util.jar.JarEntry;
+import java.util.jar.JarFile;
+import java.util.jar.JarOutputStream;
+import java.util.stream.Collectors;
+import java.util.stream.Stream;
+import org.junit.jupiter.api.BeforeAll;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.EnumSource;
+import org.zarvik.stb.Library;
+
+/**
+ * The jar as a new user gets it: child JVMs with only zarvik-stb.jar (and the probe program) on the
+ * class path and no -D flag but the cache folder find both native libraries in the jar, extract
+ * them safely, reuse them, and explain themselves when they cannot.
+ */
+class JarLoadingTest {
+    static final String STB = "libzarvik_stb.so", HOST = "libzarvik_hostsupport.so";
+    static final String FOLDER = "org/zarvik/stb/native/linux-x86_64/";
+
+    static final java.util.concurrent.atomic.AtomicInteger CHILDREN = new java.util.concurrent.atomic.AtomicInteger();
+
+    static Path jar, probeClasses, base;
+    static List<String> expected;
+    static Map<String, byte[]> shipped;
+
+    @BeforeAll
+    static void setUp() throws Exception {
+        jar = Paths.get(System.getProperty("zarvik.stb.builddir"), "zarvik-stb.jar");
+        probeClasses = Paths.get(JarProbe.class.getProtectionDomain().getCodeSource().getLocation().toURI());
+        base = TestSupport.workDir("jar-loading");
+        expected = JarProbe.results(TestSupport.sourceDir(), base.resolve("in-process"));
+        shipped = jarNatives(jar);
+        assertEquals(2, shipped.size(), "the jar's native libraries: " + shipped.keySet());
+    }
+
+    /** A fresh, not yet existing folder for one case. */
+    static Path fresh(String name) throws IOException {
+        Path dir = base.resolve(name);
+        if (Files.exists(dir, LinkOption.NOFOLLOW_LINKS)) {
+            try (Stream<Path> all = Files.walk(dir)) {
+                for (Path p : all.sorted(Comparator.reverseOrder()).collect(Collectors.toList())) {
+                    if (Files.isDirectory(p, LinkOption.NOFOLLOW_LINKS)) {
+                        Files.setPosixFilePermissions(p, PosixFilePermissions.fromString("rwx------"));
+                    }
+                }
+            }
+            try (Stream<Path> all = Files.walk(dir)) {
+                for (Path p : all.sorted(Comparator.reverseOrder()).collect(Collectors.toList())) {
+                    Files.delete(p);
+                }
+            }
+        }
+        return dir;
+    }
+
+    static Map<String, byte[]> jarNatives(Path file) throws IOException {
+        Map<String, byte[]> natives = new TreeMap<>();
+        try (JarFile jarFile = new JarFile(file.toFile())) {
+            for (JarEntry entry : java.util.Collections.list(jarFile.entries())) {
+                if (entry.getName().startsWith(FOLDER) && !entry.isDirectory()) {
+                    natives.put(entry.getName().substring(FOLDER.length()), jarFile.getInputStream(entry).readAllBytes());
+                }
+            }
+        }
+        return natives;
+    }
+
+    record Run(int status, String output) {
+        boolean probeSucceeded() {
+            return status == 0 && output.lines().filter(l -> !l.startsWith("WARNING") && !l.isEmpty())
+                    .collect(Collectors.toList()).equals(expected);
+        }
+    }
+
+    /** The probe's command line: java, the options, the class path of the jar and the probe. */
+    static List<String> probeCommand(String java, Path jarFile, Path cache, List<String> options) {
+        List<String> command = new ArrayList<>();
+        command.add(java);
+        command.add("-Djava.awt.headless=true");
+        if (cache != null) {
+            command.add("-Dzarvik.stb.cache=" + cache);
+        }
+        command.addAll(options);
+        command.add("-cp");
+        command.add(jarFile + ":" + probeClasses);
+        command.add(JarProbe.class.getName());
+        command.add(TestSupport.sourceDir().toAbsolutePath().toString());
+        command.add(base.resolve("out-" + CHILDREN.incrementAndGet()).toString());
+        return command;
+    }
+
+    static String java17() {
+        return Paths.get(System.getProperty("java.home"), "bin", "java").toString();
+    }
+
+    static Process start(List<String> wrapper, List<String> command) throws IOException {
+        List<String> all = new ArrayList<>(wrapper);
+        all.addAll(command);
+        ProcessBuilder builder = new ProcessBuilder(all).redirectErrorStream(true);
+        // Nothing of the test's environment may lead the child to a library.
+        builder.environment().remove("LD_LIBRARY_PATH");
+        builder.environment().remove("XDG_CACHE_HOME");
+        return builder.start();
+    }
+
+    static Run finish(Process process) throws IOException, InterruptedException {
+        String output = new String(process.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
+        return new Run(process.waitFor(), output);
+    }
+
+    static Run probe(Path cache, String... options) throws IOException, InterruptedException {
+        return finish(start(List.of(), probeCommand(java17(), jar, cache, List.of(options))));
+    }
+
+    static Run probeWrapped(List<String> wrapper, Path cache, String... options)
+            throws IOException, InterruptedException {
+        return finish(start(wrapper, probeCommand(java17(), jar, cache, List.of(options))));
+    }
+
+    /** The only subfolder of a cache root after a run: {@code <version>-<hash>}. */
+    static Path versionFolder(Path root) throws IOException {
+        try (Stream<Path> list = Files.list(root)) {
+            List<Path> folders = list.collect(Collectors.toList());
+            assertEquals(1, folders.size(), "folders in " + root + ": " + folders);
+            assertTrue(folders.get(0).getFileName().toString().matches(
+                    java.util.regex.Pattern.quote(Library.version()) + "-[0-9a-f]{16}"), folders.toString());
+            return folders.get(0);
+        }
+    }
+
+    static List<String> names(Path folder) throws IOException {
+        try (Stream<Path> list = Files.list(folder)) {
+            return list.map(p -> p.getFileName().toString()).sorted().collect(Collectors.toList());
+        }
+    }
+
+    static String permissions(Path path) throws IOException {
+        return PosixFilePermissions.toString(Files.getPosixFilePermissions(path, LinkOption.NOFOLLOW_LINKS));
+    }
+
+    static boolean isRoot() throws IOException {
+        return Files.readAllLines(Paths.get("/proc/self/status")).stream()
+                .filter(l -> l.startsWith("Uid:")).anyMatch(l -> l.split("\\s+")[2].equals("0"));
+    }
+
+    /** The child runs in a mount namespace of its own where {@code dir} is mounted as the script says. */
+    static List<String> inMountNamespace(Path dir, String mountScript) throws IOException, InterruptedException {
+        List<String> wrapper = List.of("unshare", "--mount", "--propagation", "private", "sh", "-c",
+                mountScript + " && exec \"$@\"", dir.toString());
+        Files.createDirectories(dir);
+        assumeTrue(finish(start(wrapper, List.of("true"))).status == 0, "mount namespaces are not available here");
+        return wrapper;
+    }
+
+    /** Asserts the loader's report for a failed first load (the host-support library is loaded first). */
+    static void assertReport(Run run, String jarReason) {
+        assertNotEquals(0, run.status, run.output);
+        String out = run.output;
+        assertTrue(out.contains("java.lang.UnsatisfiedLinkError: cannot load " + HOST + " for os.name="
+                + System.getProperty("os.name") + ", os.arch=" + System.getProperty("os.arch")), out);
+        assertTrue(out.contains("1. the file named by -Dzarvik.stb.hostsupport: the property is not set"), out);
+        assertTrue(out.contains("2. the jar's copy") && out.contains(jarReason), "expected '" + jarReason + "' in " + out);
+        assertTrue(out.contains("3. java.library.path: no zarvik_hostsupport in java.library.path"), out);
+        assertTrue(out.contains("-Dzarvik.stb.cache="), out);
+    }
+
+    // ---- Extraction and reuse ---------------------------------------------------------------------
+
+    /** The jar on the class path, or as the automatic module org.zarvik.stb on the module path. */
+    enum Launch { CLASS_PATH, MODULE_PATH }
+
+    /** The probe's command line with the jar on the module path, the probe alone on the class path. */
+    static List<String> onModulePath(String java, Path cache, String... options) {
+        List<String> all = new ArrayList<>(List.of("--module-path", jar.toString(), "--add-modules", "org.zarvik.stb"));
+        all.addAll(List.of(options));
+        List<String> command = probeCommand(java, jar, cache, all);
+        command.set(command.indexOf("-cp") + 1, probeClasses.toString());
+        return command;
+    }
+
+    @ParameterizedTest
+    @EnumSource(Launch.class)
+    void aFreshCacheGetsBothLibrariesOwnerOnlyAndTheSecondRunReusesThem(Launch launch) throws Exception {
+        Path cache = fresh("fresh-" + launch);
+        List<String> command = launch == Launch.CLASS_PATH ? probeCommand(java17(), jar, cache, List.of())
+                : onModulePath(java17(), cache);
+        Run first = finish(start(List.of(), command));
+        assertTrue(first.probeSucceeded(), first.output);
+
+        assertEquals("rwx------", permissions(cache));
+        Path folder = versionFolder(cache);
+        assertEquals("rwx------", permissions(folder));
+        assertEquals(List.of(HOST, STB), names(folder), "only the two libraries, no temporary file left");
+        for (String name : List.of(HOST, STB)) {
+            assertArrayEquals(shipped.get(name), Files.readAllBytes(folder.resolve(name)), name);
+            assertEquals("r-x------", permissions(folder.resolve(name)), name);
+        }
+
+        Map<String, Object> keys = new TreeMap<>();
+        for (String name : List.of(HOST, STB)) {
+            BasicFileAttributes a = Files.readAttributes(folder.resolve(name), BasicFileAttributes.class);
+            keys.put(name, a.fileKey() + "@" + a.lastModifiedTime());
+        }
+        Run second = finish(start(List.of(), command));
+        assertTrue(second.probeSucceeded(), second.output);
+        for (String name : List.of(HOST, STB)) {
+            BasicFileAttributes a = Files.readAttributes(folder.resolve(name), BasicFileAttributes.class);
+            assertEquals(keys.get(name), a.fileKey() + "@" + a.lastModifiedTime(), name + " was rewritten");
+        }
+    }
+
+    enum Tamper {
+        /** A valid library that lacks every native: loading it would fail the probe. */
+        ANOTHER_LIBRARY,
+        TRUNCATED,
+        SYMLINK_TO_ANOTHER_LIBRARY,
+        /** The right bytes, but others may write to the file. */
+        GROUP_WRITABLE
+    }
+
+    @ParameterizedTest
+    @EnumSource(Tamper.class)
+    void aCachedFileThatIsNotTheJarsCopyIsReplaced(Tamper tamper) throws Exception {
+        Path cache = fresh("tampered-" + tamper);
+        assertTrue(probe(cache).probeSucceeded());
+        Path file = versionFolder(cache).resolve(STB);
+        Files.delete(file);
+        Path other = base.resolve("other-library.so");
+        Files.write(other, shipped.get(HOST));
+        switch (tamper) {
+            case ANOTHER_LIBRARY:
+                Files.write(file, shipped.get(HOST));
+                break;
+            case TRUNCATED:
+                Files.write(file, java.util.Arrays.copyOf(shipped.get(STB), shipped.get(STB).length / 2));
+                break;
+            case SYMLINK_TO_ANOTHER_LIBRARY:
+                Files.createSymbolicLink(file, other);
+                break;
+            case GROUP_WRITABLE:
+                Files.write(file, shipped.get(STB));
+                Files.setPosixFilePermissions(file, PosixFilePermissions.fromString("rwxrwx---"));
+                break;
+        }
+
+        Run run = probe(cache);
+        assertTrue(run.probeSucceeded(), run.output);
+        assertFalse(Files.isSymbolicLink(file));
+        assertArrayEquals(shipped.get(STB), Files.readAllBytes(file));
+        assertEquals("r-x------", permissions(file));
+        assertArrayEquals(shipped.get(HOST), Files.readAllBytes(other), "the link's target is untouched");
+    }
+
+    // ---- Refused folders --------------------------------------------------------------------------
+
+    enum Refused {
+        ROOT_WORLD_WRITABLE("rwxrwxrwx", false, false),
+        ROOT_GROUP_WRITABLE("rwxrwx---", false, false),
+        VERSION_FOLDER_WORLD_WRITABLE("rwx---rwx", true, false),
+        ROOT_OWNED_BY_NOBODY(null, false, true),
+        VERSION_FOLDER_OWNED_BY_NOBODY(null, true, true);
+
+        final String permissions;
+        final boolean versionFolder, foreign;
+
+        Refused(String permissions, boolean versionFolder, boolean foreign) {
+            this.permissions = permissions;
+            this.versionFolder = versionFolder;
+            this.foreign = foreign;
+        }
+    }
+
+    @ParameterizedTest
+    @EnumSource(Refused.class)
+    void aCacheFolderOthersControlIsRefused(Refused refused) throws Exception {
+        Path cache = fresh("refused-" + refused);
+        Path target = cache;
+        if (refused.versionFolder) {
+            // A folder that once held a good copy: refused all the same, nothing in it is loaded.
+            assertTrue(probe(cache).probeSucceeded());
+            target = versionFolder(cache);
+        } else {
+            Files.createDirectories(cache);
+        }
+        if (refused.foreign) {
+            assumeTrue(isRoot(), "giving a folder to another user needs root");
+            UserPrincipal nobody = cache.getFileSystem().getUserPrincipalLookupService().lookupPrincipalByName("nobody");
+            Files.setOwner(target, nobody);
+        } else {
+            Files.setPosixFilePermissions(target, PosixFilePermissions.fromString(refused.permissions));
+        }
+        List<String> before;
+        try (Stream<Path> all = Files.walk(cache)) {
+            before = all.map(Path::toString).sorted().collect(Collectors.toList());
+        }
+
+        Run run = probe(cache);
+        assertReport(run, "refusing the cache folder " + target + ": "
+                + (refused.foreign ? "it belongs to nobody" : "others can write to it (" + refused.permissions + ")"));
+        try (Stream<Path> all = Files.walk(cache)) {
+            assertEquals(before, all.map(Path::toString).sorted().collect(Collectors.toList()), "nothing written");
+        }
+    }
+
+    // ---- Folders where the jar's copy cannot be used: report, or fall back -------------------------
+
+    @Test
+    void aCacheFolderThatCannotBeCreatedIsReportedAndJavaLibraryPathIsTheFallback() throws Exception {
+        Path blocker = fresh("blocked");
+        Files.createDirectories(blocker);
+        Files.write(blocker.resolve("a-file"), new byte[] {1});
+        Path cache = blocker.resolve("a-file").resolve("cache");
+
+        assertReport(probe(cache), "cannot create the cache folder " + cache + ": ");
+        Run fallback = probe(cache, "-Djava.library.path=" + System.getProperty("zarvik.stb.builddir"));
+        assertTrue(fallback.probeSucceeded(), fallback.output);
+    }
+
+    @Test
+    void aReadOnlyCacheFolderServesItsVerifiedCopiesAndRefusesToRepairOthers() throws Exception {
+        Path cache = fresh("read-only");
+        assertTrue(probe(cache).probeSucceeded());
+        Path file = versionFolder(cache).resolve(STB);
+
+        List<String> readOnly = readOnly(cache);
+        Run reused = probeWrapped(readOnly, cache);
+        assertTrue(reused.probeSucceeded(), reused.output);
+
+        Files.delete(file);
+        Files.write(file, shipped.get(HOST));
+        Run tampered = probeWrapped(readOnly, cache);
+        assertNotEquals(0, tampered.status, tampered.output);
+        assertTrue(tampered.output.contains("cannot load " + STB), tampered.output);
+        assertTrue(tampered.output.contains("2. the jar's copy: " + file
+                + " differs from the jar's copy, and it cannot be replaced: "), tampered.output);
+        assertArrayEquals(shipped.get(HOST), Files.readAllBytes(file), "the read-only folder is unchanged");
+    }
+
+    @Test
+    void anEmptyReadOnlyCacheFolderIsReportedAndJavaLibraryPathIsTheFallback() throws Exception {
+        Path cache = fresh("read-only-empty");
+        Files.createDirectories(cache, PosixFilePermissions.asFileAttribute(PosixFilePermissions.fromString("rwx------")));
+        List<String> readOnly = readOnly(cache);
+
+        assertReport(probeWrapped(readOnly, cache), "cannot create the cache folder " + cache + "/" + Library.version() + "-");
+        Run fallback = probeWrapped(readOnly, cache, "-Djava.library.path=" + System.getProperty("zarvik.stb.builddir"));
+        assertTrue(fallback.probeSucceeded(), fallback.output);
+        assertEquals(List.of(), names(cache));
+    }
+
+    /** Read-only for the child: a read-only bind mount for root, who ignores permissions; r-x otherwise. */
+    static List<String> readOnly(Path dir) throws IOException, InterruptedException {
+        if (isRoot()) {
+            return inMountNamespace(dir, "mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\"");
+        }
+        Files.setPosixFilePermissions(dir, PosixFilePermissions.fromString("r-x------"));
+        return List.of();
+    }
+
+    @Test
+    void aNoexecCacheFolderIsReportedWithTheLoadersReasonAndJavaLibraryPathIsTheFallback() throws Exception {
+        Path cache = fresh("noexec");
+        List<String> noexec = inMountNamespace(cache, "mount -t tmpfs -o noexec,mode=0700,size=16m tmpfs \"$0\"");
+
+        assertReport(probeWrapped(noexec, cache),
+                "failed to map segment from shared object (the cache folder may be on a noexec mount)");
+        Run fallback = probeWrapped(noexec, cache, "-Djava.library.path=" + System.getProperty("zarvik.stb.builddir"));
+        assertTrue(fallback.probeSucceeded(), fallback.output);
+    }
+
+    // ---- The properties ---------------------------------------------------------------------------
+
+    @Test
+    void filesNamedByThePropertiesComeFirstAndAMissingOneFallsThroughToTheJar() throws Exception {
+        Path cache = fresh("properties");
+        Run named = probe(cache, "-Dzarvik.stb.library=" + System.getProperty("zarvik.stb.library"),
+                "-Dzarvik.stb.hostsupport=" + System.getProperty("zarvik.stb.hostsupport"));
+        assertTrue(named.probeSucceeded(), named.output);
+        assertFalse(Files.exists(cache), "nothing extracted when the properties name the files");
+
+        Path missing = base.resolve("no-such-library.so");
+        Run fallsThrough = probe(cache, "-Dzarvik.stb.library=" + missing);
+        assertTrue(fallsThrough.probeSucceeded(), fallsThrough.output);
+        assertEquals(List.of(HOST, STB), names(versionFolder(cache)));
+    }
+
+    // ---- Several JVMs -----------------------------------------------------------------------------
+
+    @Test
+    void jvmsStartingAtOnceAndTwoBuildsSideBySideShareOneCacheRoot() throws Exception {
+        Path cache = fresh("concurrent");
+        // A second build of the same version: its libzarvik_stb.so differs by trailing bytes (the
+        // loader ignores data past the section headers), so it gets a folder of its own.
+        Path otherJar = base.resolve("other-build.jar");
+        byte[] otherStb = java.util.Arrays.copyOf(shipped.get(STB), shipped.get(STB).length + 4096);
+        try (JarFile in = new JarFile(jar.toFile());
+                OutputStream file = Files.newOutputStream(otherJar);
+                JarOutputStream out = new JarOutputStream(file)) {
+            for (JarEntry entry : java.util.Collections.list(in.entries())) {
+                out.putNextEntry(new JarEntry(entry.getName()));
+                out.write(entry.getName().equals(FOLDER + STB) ? otherStb : in.getInputStream(entry).readAllBytes());
+                out.closeEntry();
+            }
+        }
+
+        List<Process> processes = new ArrayList<>();
+        for (int i = 0; i < 8; i++) {
+            processes.add(start(List.of(), probeCommand(java17(), i % 2 == 0 ? jar : otherJar, cache, List.of())));
+        }
+        for (Process process : processes) {
+            Run run = finish(process);
+            assertTrue(run.probeSucceeded(), run.output);
+        }
+
+        List<Path> folders;
+        try (Stream<Path> list = Files.list(cache)) {
+            folders = list.sorted().collect(Collectors.toList());
+        }
+        assertEquals(2, folders.size(), folders.toString());
+        List<byte[]> stbCopies = new ArrayList<>();
+        for (Path folder : folders) {
+            assertEquals(List.of(HOST, STB), names(folder), "no temporary file left in " + folder);
+            assertArrayEquals(shipped.get(HOST), Files.readAllBytes(folder.resolve(HOST)));
+            stbCopies.add(Files.readAllBytes(folder.resolve(STB)));
+        }
+        assertTrue(stbCopies.stream().anyMatch(b -> java.util.Arrays.equals(b, shipped.get(STB))));
+        assertTrue(stbCopies.stream().anyMatch(b -> java.util.Arrays.equals(b, otherStb)));
+    }
+
+    // ---- JDK 24 and later: native access ------------------------------------------------------------
+
+    /** JDK 24's warning for System.load without native access (not its separate one about sun.misc.Unsafe). */
+    static final String RESTRICTED = "WARNING: A restricted method in java.lang.System has been called";
+
+    /** A JDK of version 24 or later on this machine, or null. */
+    static Path newerJdk() throws IOException {
+        Path jvms = Paths.get("/usr/lib/jvm");
+        if (!Files.isDirectory(jvms)) {
+            return null;
+        }
+        try (Stream<Path> list = Files.list(jvms)) {
+            for (Path home : list.sorted().collect(Collectors.toList())) {
+                Path release = home.resolve("release");
+                if (Files.isRegularFile(release) && !Files.isSymbolicLink(home)) {
+                    for (String line : Files.readAllLines(release)) {
+                        java.util.regex.Matcher m = java.util.regex.Pattern.compile("JAVA_VERSION=\"(\\d+)").matcher(line);
+                        if (m.find() && Integer.parseInt(m.group(1)) >= 24) {
+                            return home.resolve("bin/java");
+                        }
+                    }
+                }
+            }
+        }
+        return null;
+    }
+
+    @Test
+    void theReadmesWaysToRunWithoutTheNativeAccessWarningWork() throws Exception {
+        Path java = newerJdk();
+        assumeTrue(java != null, "no JDK 24 or later in /usr/lib/jvm");
+        Path cache = fresh("native-access");
+
+        Run plain = finish(start(List.of(), probeCommand(java.toString(), jar, cache, List.of())));
+        assertTrue(plain.probeSucceeded(), plain.output);
+        assertTrue(plain.output.contains(RESTRICTED), "the warning this is about: " + plain.output);
+
+        Run enabled = finish(start(List.of(), probeCommand(java.toString(), jar, cache,
+                List.of("--enable-native-access=ALL-UNNAMED"))));
+        assertTrue(enabled.probeSucceeded(), enabled.output);
+        assertFalse(enabled.output.contains(RESTRICTED), enabled.output);
+
+        Run named = finish(start(List.of(), onModulePath(java.toString(), cache, "--enable-native-access=org.zarvik.stb")));
+        assertTrue(named.probeSucceeded(), named.output);
+        assertFalse(named.output.contains(RESTRICTED), named.output);
+
+        Path image = base.resolve("native-access.png");
+        Files.write(image, Files.readAllBytes(base.resolve("in-process/probe.png")));
+        Path cliJar = Paths.get(System.getProperty("zarvik.stb.builddir"), "zarvik-stb-cli.jar");
+        Run cli = finish(start(List.of(), List.of(java.toString(), "-Dzarvik.stb.cache=" + cache, "-jar",
+                cliJar.toString(), "info", image.toString())));
+        assertEquals(0, cli.status, cli.output);
+        assertTrue(cli.output.contains(image + ": 6 x 4, 4"), cli.output);
+        assertFalse(cli.output.contains(RESTRICTED), cli.output);
+    }
+}

@@ -1,0 +1,96 @@
+package org.zarvik.stb.test;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import java.io.IOException;
+import java.lang.reflect.Method;
+import java.lang.reflect.Parameter;
+import java.nio.file.Path;
+import java.nio.file.Paths;
+import java.util.Arrays;
+import java.util.Collections;
+import java.util.List;
+import java.util.Set;
+import java.util.jar.Attributes;
+import java.util.jar.JarEntry;
+import java.util.jar.JarFile;
+import java.util.stream.Collectors;
+import org.junit.jupiter.api.Test;
+import org.zarvik.stb.Library;
+import org.zarvik.stb.STBImageWrite;
+
+/**
+ * What the build ships besides the natives: one version number everywhere, the jars' manifests,
+ * parameter names in the classes, and the sources and javadoc jars.
+ */
+class PackagingTest {
+    static final String VERSION = System.getProperty("zarvik.stb.version");
+
+    static Path built(String name) {
+        return Paths.get(System.getProperty("zarvik.stb.builddir"), name);
+    }
+
+    static Attributes manifest(String jar) throws IOException {
+        try (JarFile file = new JarFile(built(jar).toFile())) {
+            return file.getManifest().getMainAttributes();
+        }
+    }
+
+    static Set<String> entries(String jar) throws IOException {
+        try (JarFile file = new JarFile(built(jar).toFile())) {
+            return Collections.list(file.entries()).stream().map(JarEntry::getName).collect(Collectors.toSet());
+        }
+    }
+
+    @Test
+    void theProjectVersionIsTheLibrarysTheManifestsAndTheCommandLineTools() throws Exception {
+        assertTrue(VERSION.matches("\\d+\\.\\d+\\.\\d+"), VERSION);
+        assertEquals(VERSION, Library.version());
+
+        Attributes library = manifest("zarvik-stb.jar");
+        assertEquals(VERSION, library.getValue("Implementation-Version"));
+        assertEquals("zarvik-stb", library.getValue("Implementation-Title"));
+        assertEquals("The zarvik-stb authors", library.getValue("Implementation-Vendor"));
+        assertEquals("org.zarvik.stb", library.getValue("Automatic-Module-Name"));
+
+        Attributes cli = manifest("zarvik-stb-cli.jar");
+        assertEquals(VERSION, cli.getValue("Implementation-Version"));
+        assertEquals("org.zarvik.stb.cli.Main", cli.getValue("Main-Class"));
+        assertEquals("zarvik-stb.jar", cli.getValue("Class-Path"));
+        assertEquals("ALL-UNNAMED", cli.getValue("Enable-Native-Access"));
+
+        CliRunner.SplitRun run = CliRunner.cliSplit("--version");
+        assertEquals(0, run.status(), run.err());
+        assertEquals("zarvik-stb " + VERSION + "\n", run.out());
+    }
+
+    @Test
+    void classesCarryTheirParameterNames() throws Exception {
+        Method write = STBImageWrite.class.getMethod("nstbi_write_png", long.class, int.class, int.class, int.class,
+                long.class, int.class);
+        assertEquals(List.of("filename", "w", "h", "comp", "data", "stride_in_bytes"),
+                Arrays.stream(write.getParameters()).map(Parameter::getName).collect(Collectors.toList()));
+        Method load = Library.class.getMethod("load", String.class, String.class);
+        assertEquals(List.of("property", "name"),
+                Arrays.stream(load.getParameters()).map(Parameter::getName).collect(Collectors.toList()));
+    }
+
+    @Test
+    void theSourcesAndJavadocJarsCoverTheLibraryJar() throws Exception {
+        Set<String> classes = entries("zarvik-stb.jar").stream()
+                .filter(e -> e.endsWith(".class") && !e.contains("$"))
+                .map(e -> e.substring(0, e.length() - ".class".length())).collect(Collectors.toSet());
+        assertTrue(classes.contains("org/zarvik/stb/Library") && classes.contains("org/zarvik/stb/host/HostSupport"));
+        Set<String> sources = entries("zarvik-stb-sources.jar").stream().filter(e -> e.endsWith(".java"))
+                .map(e -> e.substring(0, e.length() - ".java".length())).collect(Collectors.toSet());
+        assertEquals(classes, sources, "one source per top-level class, the generated Version included");
+
+        Set<String> javadoc = entries("zarvik-stb-javadoc.jar");
+        assertTrue(javadoc.contains("index.html"), javadoc.toString());
+        for (String page : List.of("org/zarvik/stb/Library.html", "org/zarvik/stb/STBImage.html",
+                "org/zarvik/stb/host/HostSupport.html")) {
+            assertTrue(javadoc.contains(page), page);
+        }
+    }
+}
