@@ -39,6 +39,15 @@ public final class TestSupport {
         return List.of(prefix.split("\\s+"));
     }
 
+    /**
+     * The emulator the tests' JVM runs under, as words of a command prefix (zarvik.stb.emulator,
+     * set by a cross build), or none.
+     */
+    public static List<String> emulator() {
+        String prefix = System.getProperty("zarvik.stb.emulator", "").trim();
+        return prefix.isEmpty() ? List.of() : List.of(prefix.split("\\s+"));
+    }
+
     /** The source tree's root, as the build passes it. */
     public static Path sourceDir() {
         return Paths.get(System.getProperty("zarvik.stb.source", "."));
