@@ -1,0 +1,99 @@
+package org.zarvik.stb.api.image;
+
+import java.io.IOException;
+import java.io.InputStream;
+import java.lang.ref.Reference;
+import java.nio.ByteBuffer;
+import java.nio.ByteOrder;
+import java.nio.channels.FileChannel;
+import java.nio.file.Path;
+import java.nio.file.StandardOpenOption;
+import java.util.Objects;
+import org.zarvik.stb.api.internal.NativeBuffer;
+import org.zarvik.stb.host.Memory;
+
+/**
+ * Encoded bytes in native memory for the memory forms of the natives: a direct buffer's own
+ * memory, or a copy the API owns. Not thread-safe; used for one call.
+ */
+final class EncodedData implements AutoCloseable {
+    private final long address;
+    private final int length;
+    private final NativeBuffer owned;
+    private final Object keepAlive;
+
+    private EncodedData(long address, int length, NativeBuffer owned, Object keepAlive) {
+        this.address = address;
+        this.length = length;
+        this.owned = owned;
+        this.keepAlive = keepAlive;
+    }
+
+    static EncodedData of(byte[] data) {
+        Objects.requireNonNull(data, "data");
+        return copy(NativeBuffer.copyOf(data, 0, data.length, 0), data.length);
+    }
+
+    static EncodedData of(ByteBuffer data) {
+        Objects.requireNonNull(data, "data");
+        if (data.isDirect()) {
+            long base = Memory.address(data);
+            if (base != 0) {
+                return new EncodedData(base + data.position(), data.remaining(), null, data);
+            }
+        }
+        return copy(NativeBuffer.copyOf(data, 0), data.remaining());
+    }
+
+    static EncodedData of(Path path) throws IOException {
+        Objects.requireNonNull(path, "path");
+        try (FileChannel channel = FileChannel.open(path, StandardOpenOption.READ)) {
+            long size = channel.size();
+            if (size > Integer.MAX_VALUE) {
+                throw new IllegalArgumentException(path + " holds " + size + " bytes; at most "
+                        + Integer.MAX_VALUE + " can be decoded");
+            }
+            NativeBuffer block = NativeBuffer.allocate(size);
+            try {
+                ByteBuffer view = block.view(0, size);
+                while (view.hasRemaining() && channel.read(view) >= 0) {
+                    // a file that shrinks while read ends early; stb sees what was read
+                }
+                return copy(block, view.position());
+            } catch (IOException | RuntimeException | Error e) {
+                block.close();
+                throw e;
+            }
+        }
+    }
+
+    static EncodedData of(InputStream in) throws IOException {
+        Objects.requireNonNull(in, "in");
+        return of(in.readAllBytes());
+    }
+
+    private static EncodedData copy(NativeBuffer block, int length) {
+        return new EncodedData(block.address(), length, block, null);
+    }
+
+    long address() {
+        return address;
+    }
+
+    int length() {
+        return length;
+    }
+
+    /** A big-endian view for reading headers. */
+    ByteBuffer view() {
+        return length == 0 ? ByteBuffer.allocate(0) : Memory.view(address, length).order(ByteOrder.BIG_ENDIAN);
+    }
+
+    @Override
+    public void close() {
+        if (owned != null) {
+            owned.close();
+        }
+        Reference.reachabilityFence(keepAlive);
+    }
+}

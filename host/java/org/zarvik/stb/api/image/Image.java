@@ -1,0 +1,281 @@
+package org.zarvik.stb.api.image;
+
+import java.awt.Transparency;
+import java.awt.color.ColorSpace;
+import java.awt.image.BufferedImage;
+import java.awt.image.ColorModel;
+import java.awt.image.ComponentColorModel;
+import java.awt.image.DataBuffer;
+import java.awt.image.DataBufferByte;
+import java.awt.image.DataBufferFloat;
+import java.awt.image.DataBufferUShort;
+import java.awt.image.PixelInterleavedSampleModel;
+import java.awt.image.Raster;
+import java.awt.image.WritableRaster;
+import java.nio.ByteBuffer;
+import org.zarvik.stb.STBImage;
+import org.zarvik.stb.api.Allocator;
+import org.zarvik.stb.host.Memory;
+
+/**
+ * Decoded or resized pixels held in native memory, owned by this object: {@link #width()} ×
+ * {@link #height()} pixels of {@link #channels()} values of {@link #type()}, rows one after another
+ * from the top, the values of a pixel adjacent (grey; grey, alpha; red, green, blue; red, green,
+ * blue, alpha).
+ *
+ * <p>{@link #close()} releases the block the way it was obtained (stb's blocks through
+ * {@code stbi_image_free}); it may be called more than once. Every other method throws
+ * {@link IllegalStateException} after close.
+ *
+ * <p>Thread safety: reading from several threads at once is safe; {@link #close()} must not run
+ * while another thread still uses the image or a view of its pixels.
+ */
+public final class Image implements AutoCloseable {
+    /** How the block is released. */
+    enum Release {
+        /** Obtained through the allocator table (decoders, one-call resizer). */
+        STB,
+        /** Obtained from libc by the API. */
+        LIBC
+    }
+
+    private long address;
+    private final Release release;
+    private final int width;
+    private final int height;
+    private final int channels;
+    private final int fileChannels;
+    private final PixelType type;
+
+    Image(long address, Release release, int width, int height, int channels, int fileChannels, PixelType type) {
+        this.address = address;
+        this.release = release;
+        this.width = width;
+        this.height = height;
+        this.channels = channels;
+        this.fileChannels = fileChannels;
+        this.type = type;
+    }
+
+    long address() {
+        if (address == 0) {
+            throw new IllegalStateException("image is closed");
+        }
+        return address;
+    }
+
+    /**
+     * Width in pixels.
+     *
+     * @return the width, 1 or more
+     * @throws IllegalStateException after close
+     */
+    public int width() {
+        address();
+        return width;
+    }
+
+    /**
+     * Height in pixels.
+     *
+     * @return the height, 1 or more
+     * @throws IllegalStateException after close
+     */
+    public int height() {
+        address();
+        return height;
+    }
+
+    /**
+     * Channels per pixel.
+     *
+     * @return 1 to 4
+     * @throws IllegalStateException after close
+     */
+    public int channels() {
+        address();
+        return channels;
+    }
+
+    /**
+     * The channel count the source file holds, which may differ from {@link #channels()} when a
+     * count was asked for; for a resized image, its channel count.
+     *
+     * @return 1 to 4
+     * @throws IllegalStateException after close
+     */
+    public int fileChannels() {
+        address();
+        return fileChannels;
+    }
+
+    /**
+     * The type of each channel value.
+     *
+     * @return the pixel type
+     * @throws IllegalStateException after close
+     */
+    public PixelType type() {
+        address();
+        return type;
+    }
+
+    /**
+     * Bytes per row: width × channels × bytes per value.
+     *
+     * @return the row size in bytes
+     * @throws IllegalStateException after close
+     */
+    public int rowBytes() {
+        address();
+        return width * channels * type.bytes();
+    }
+
+    /**
+     * Size of the pixel data in bytes: height × {@link #rowBytes()}.
+     *
+     * @return the byte count
+     * @throws IllegalStateException after close
+     */
+    public long byteSize() {
+        return (long) rowBytes() * height;
+    }
+
+    /**
+     * A direct buffer over exactly the pixel bytes, in the machine's byte order, without a copy.
+     * The buffer is valid only until {@link #close()}: reading or writing it afterwards touches
+     * released memory and may crash the VM. Writes through it change the image.
+     *
+     * @return a new view, position 0, limit {@link #byteSize()}
+     * @throws IllegalStateException after close
+     */
+    public ByteBuffer pixels() {
+        return Memory.view(address(), byteSize());
+    }
+
+    /**
+     * A copy of the pixels as a {@link BufferedImage}. 8-bit grey becomes
+     * {@link BufferedImage#TYPE_BYTE_GRAY}, RGB {@link BufferedImage#TYPE_3BYTE_BGR} and RGBA
+     * {@link BufferedImage#TYPE_4BYTE_ABGR}; 8-bit grey with alpha a two-band grey raster with
+     * alpha. 16-bit grey becomes {@link BufferedImage#TYPE_USHORT_GRAY}, other 16-bit images
+     * interleaved 16-bit rasters (grey or sRGB, with alpha when they have one). Float and half-float
+     * images become float rasters in linear RGB (linear grey for one or two channels); values
+     * above 1 are kept.
+     *
+     * @return a new image, independent of this one
+     * @throws IllegalStateException after close
+     */
+    public BufferedImage toBufferedImage() {
+        return toBufferedImage(pixels(), width, height, channels, type);
+    }
+
+    static BufferedImage toBufferedImage(ByteBuffer view, int width, int height, int channels, PixelType type) {
+        int values = width * height * channels;
+        switch (type) {
+            case UINT8: {
+                if (channels == 1 || channels == 3 || channels == 4) {
+                    int kind = channels == 1 ? BufferedImage.TYPE_BYTE_GRAY
+                            : channels == 3 ? BufferedImage.TYPE_3BYTE_BGR : BufferedImage.TYPE_4BYTE_ABGR;
+                    BufferedImage image = new BufferedImage(width, height, kind);
+                    byte[] data = ((DataBufferByte) image.getRaster().getDataBuffer()).getData();
+                    view.get(data, 0, values);
+                    if (channels > 1) {
+                        reverseEachPixel(data, channels);
+                    }
+                    return image;
+                }
+                byte[] data = new byte[values];
+                view.get(data);
+                return interleaved(new DataBufferByte(data, values), DataBuffer.TYPE_BYTE, width, height, channels);
+            }
+            case UINT16: {
+                short[] data = new short[values];
+                view.asShortBuffer().get(data);
+                if (channels == 1) {
+                    BufferedImage image = new BufferedImage(width, height, BufferedImage.TYPE_USHORT_GRAY);
+                    System.arraycopy(data, 0, ((DataBufferUShort) image.getRaster().getDataBuffer()).getData(), 0,
+                            values);
+                    return image;
+                }
+                return interleaved(new DataBufferUShort(data, values), DataBuffer.TYPE_USHORT, width, height, channels);
+            }
+            case HALF_FLOAT: {
+                float[] data = new float[values];
+                java.nio.ShortBuffer halves = view.asShortBuffer();
+                for (int i = 0; i < values; i++) {
+                    data[i] = halfToFloat(halves.get(i));
+                }
+                return interleaved(new DataBufferFloat(data, values), DataBuffer.TYPE_FLOAT, width, height, channels);
+            }
+            default: {
+                float[] data = new float[values];
+                view.asFloatBuffer().get(data);
+                return interleaved(new DataBufferFloat(data, values), DataBuffer.TYPE_FLOAT, width, height, channels);
+            }
+        }
+    }
+
+    /** RGB(A) to the reverse order Java2D's byte types keep: BGR, ABGR. */
+    private static void reverseEachPixel(byte[] data, int channels) {
+        for (int i = 0; i < data.length; i += channels) {
+            for (int lo = i, hi = i + channels - 1; lo < hi; lo++, hi--) {
+                byte t = data[lo];
+                data[lo] = data[hi];
+                data[hi] = t;
+            }
+        }
+    }
+
+    private static BufferedImage interleaved(DataBuffer buffer, int dataType, int width, int height, int channels) {
+        boolean alpha = channels == 2 || channels == 4;
+        boolean linear = dataType == DataBuffer.TYPE_FLOAT;
+        ColorSpace space = ColorSpace.getInstance(channels <= 2 ? ColorSpace.CS_GRAY
+                : linear ? ColorSpace.CS_LINEAR_RGB : ColorSpace.CS_sRGB);
+        ColorModel model = new ComponentColorModel(space, alpha, false,
+                alpha ? Transparency.TRANSLUCENT : Transparency.OPAQUE, dataType);
+        int[] offsets = new int[channels];
+        for (int i = 0; i < channels; i++) {
+            offsets[i] = i;
+        }
+        PixelInterleavedSampleModel sampleModel = new PixelInterleavedSampleModel(dataType, width, height,
+                channels, width * channels, offsets);
+        WritableRaster raster = Raster.createWritableRaster(sampleModel, buffer, null);
+        return new BufferedImage(model, raster, false, null);
+    }
+
+    static float halfToFloat(short half) {
+        int h = half & 0xffff;
+        int sign = (h >>> 15) << 31;
+        int exponent = (h >>> 10) & 0x1f;
+        int mantissa = h & 0x3ff;
+        if (exponent == 0x1f) {
+            return Float.intBitsToFloat(sign | 0x7f800000 | mantissa << 13);
+        }
+        if (exponent == 0) {
+            float value = mantissa / 16777216f; // 2^-24 per unit
+            return sign != 0 ? -value : value;
+        }
+        return Float.intBitsToFloat(sign | (exponent + 112) << 23 | mantissa << 13);
+    }
+
+    /** Releases the pixel block; later calls do nothing. */
+    @Override
+    public void close() {
+        long block = address;
+        if (block != 0) {
+            address = 0;
+            if (release == Release.STB) {
+                Allocator.ensureInstalled();
+                STBImage.nstbi_image_free(block);
+            } else {
+                Memory.free(block);
+            }
+        }
+    }
+
+    @Override
+    public String toString() {
+        return address == 0 ? "Image[closed]"
+                : "Image[" + width + " x " + height + ", " + channels + " channels, " + type + "]";
+    }
+}

@@ -1,0 +1,322 @@
+package org.zarvik.stb.api.image;
+
+import java.io.IOException;
+import java.io.OutputStream;
+import java.nio.ByteBuffer;
+import java.nio.channels.FileChannel;
+import java.nio.file.Path;
+import java.nio.file.StandardOpenOption;
+import java.util.Locale;
+import java.util.Objects;
+import org.zarvik.stb.STBImageWrite;
+import org.zarvik.stb.api.Allocator;
+import org.zarvik.stb.api.StbException;
+import org.zarvik.stb.api.internal.Checks;
+
+/**
+ * Encodes images with stb_image_write as PNG, BMP, TGA, Radiance HDR or JPEG, to a {@link Path},
+ * an {@link OutputStream} or a {@code byte[]}, from an {@link Image} or from {@link PixelData}.
+ * PNG, BMP, TGA and JPEG take 8-bit pixels, HDR float pixels.
+ *
+ * <p>The image is encoded in memory first, then written; a file is only created once encoding
+ * has succeeded. The process-wide options of {@link WriterSettings} (PNG compression level and
+ * filter, TGA run-length encoding, flip on write) apply to every encode; this class never changes
+ * them. BMP files store RGB (and alpha for 4 channels); JPEG ignores alpha; grey is written as
+ * grey where the format has it.
+ *
+ * <p>Limits: width and height at most 65535 for JPEG and TGA (their headers hold 16 bits), and at
+ * most 1 GiB of pixel data for every format (stb computes sizes in 32-bit ints).
+ *
+ * <p>Thread safety: immutable; any number of threads may encode at once.
+ */
+public final class ImageWriter {
+    /** The file formats stb_image_write writes. */
+    public enum Format {
+        /** PNG, lossless, 8-bit. */
+        PNG,
+        /** Windows bitmap: 24-bit, or 32-bit with alpha for 4 channels. */
+        BMP,
+        /** Targa, run-length encoded or plain as {@link WriterSettings#setTgaRunLengthEncoding} says. */
+        TGA,
+        /** Radiance RGBE, from float pixels. */
+        HDR,
+        /** Baseline JPEG at a quality from 1 to 100. */
+        JPEG
+    }
+
+    /** PNG with the process-wide options. */
+    public static final ImageWriter PNG = new ImageWriter(Format.PNG, 0);
+    /** BMP. */
+    public static final ImageWriter BMP = new ImageWriter(Format.BMP, 0);
+    /** TGA with the process-wide RLE option. */
+    public static final ImageWriter TGA = new ImageWriter(Format.TGA, 0);
+    /** Radiance HDR. */
+    public static final ImageWriter HDR = new ImageWriter(Format.HDR, 0);
+
+    private static final long MAX_PIXEL_BYTES = 1L << 30;
+    private static final int MAX_16_BIT_SIZE = 65535;
+    private static final int DEFAULT_JPEG_QUALITY = 90;
+
+    private final Format format;
+    private final int quality;
+
+    private ImageWriter(Format format, int quality) {
+        this.format = format;
+        this.quality = quality;
+    }
+
+    /**
+     * A JPEG writer.
+     *
+     * @param quality 1 (smallest) to 100 (best)
+     * @return the writer
+     * @throws IllegalArgumentException if {@code quality} is outside 1..100
+     */
+    public static ImageWriter jpeg(int quality) {
+        return new ImageWriter(Format.JPEG, Checks.range("quality", quality, 1, 100));
+    }
+
+    /**
+     * The writer for a format (JPEG at quality 90).
+     *
+     * @param format the format
+     * @return the writer
+     * @throws NullPointerException if {@code format} is null
+     */
+    public static ImageWriter of(Format format) {
+        Objects.requireNonNull(format, "format");
+        return format == Format.JPEG ? jpeg(DEFAULT_JPEG_QUALITY) : new ImageWriter(format, 0);
+    }
+
+    /**
+     * The writer for a file name's extension: .png, .bmp, .tga, .hdr, .jpg or .jpeg (any case;
+     * JPEG at quality 90).
+     *
+     * @param path the file to be written
+     * @return the writer
+     * @throws NullPointerException if {@code path} is null
+     * @throws IllegalArgumentException if the extension is none of those
+     */
+    public static ImageWriter forPath(Path path) {
+        Objects.requireNonNull(path, "path");
+        String name = String.valueOf(path.getFileName()).toLowerCase(Locale.ROOT);
+        int dot = name.lastIndexOf('.');
+        switch (dot < 0 ? "" : name.substring(dot + 1)) {
+            case "png":
+                return PNG;
+            case "bmp":
+                return BMP;
+            case "tga":
+                return TGA;
+            case "hdr":
+                return HDR;
+            case "jpg":
+            case "jpeg":
+                return jpeg(DEFAULT_JPEG_QUALITY);
+            default:
+                throw new IllegalArgumentException("cannot tell the image format of " + path
+                        + "; use .png, .bmp, .tga, .hdr, .jpg or .jpeg");
+        }
+    }
+
+    /**
+     * The format written.
+     *
+     * @return the format
+     */
+    public Format format() {
+        return format;
+    }
+
+    /**
+     * The JPEG quality, or 0 for other formats.
+     *
+     * @return the quality
+     */
+    public int quality() {
+        return quality;
+    }
+
+    // ---- From an image ---------------------------------------------------------------------
+
+    /**
+     * Encodes an image into an array.
+     *
+     * @param image the image (8-bit; float for HDR)
+     * @return the file's bytes
+     * @throws NullPointerException if {@code image} is null
+     * @throws IllegalArgumentException if the pixel type or size does not suit the format
+     * @throws IllegalStateException if the image is closed
+     * @throws StbException if stb refuses to encode it
+     */
+    public byte[] encode(Image image) {
+        try (WriteSink sink = encodeToSink(Objects.requireNonNull(image, "image"))) {
+            return sink.toByteArray();
+        }
+    }
+
+    /**
+     * Encodes an image into a file, replacing it.
+     *
+     * @param image the image (8-bit; float for HDR)
+     * @param path the file
+     * @throws IOException if the file cannot be written
+     * @throws NullPointerException if an argument is null
+     * @throws IllegalArgumentException if the pixel type or size does not suit the format
+     * @throws IllegalStateException if the image is closed
+     * @throws StbException if stb refuses to encode it
+     */
+    public void write(Image image, Path path) throws IOException {
+        Objects.requireNonNull(path, "path");
+        try (WriteSink sink = encodeToSink(Objects.requireNonNull(image, "image"))) {
+            writeFile(sink, path);
+        }
+    }
+
+    /**
+     * Encodes an image onto a stream (which is not closed).
+     *
+     * @param image the image (8-bit; float for HDR)
+     * @param out the stream
+     * @throws IOException if the stream fails
+     * @throws NullPointerException if an argument is null
+     * @throws IllegalArgumentException if the pixel type or size does not suit the format
+     * @throws IllegalStateException if the image is closed
+     * @throws StbException if stb refuses to encode it
+     */
+    public void write(Image image, OutputStream out) throws IOException {
+        Objects.requireNonNull(out, "out");
+        try (WriteSink sink = encodeToSink(Objects.requireNonNull(image, "image"))) {
+            sink.writeTo(out);
+        }
+    }
+
+    // ---- From Java data --------------------------------------------------------------------
+
+    /**
+     * Encodes pixels into an array.
+     *
+     * @param pixels the pixels (8-bit; float for HDR)
+     * @return the file's bytes
+     * @throws NullPointerException if {@code pixels} is null
+     * @throws IllegalArgumentException if the pixel type or size does not suit the format
+     * @throws StbException if stb refuses to encode them
+     */
+    public byte[] encode(PixelData pixels) {
+        try (WriteSink sink = encodeToSink(Objects.requireNonNull(pixels, "pixels"))) {
+            return sink.toByteArray();
+        }
+    }
+
+    /**
+     * Encodes pixels into a file, replacing it.
+     *
+     * @param pixels the pixels (8-bit; float for HDR)
+     * @param path the file
+     * @throws IOException if the file cannot be written
+     * @throws NullPointerException if an argument is null
+     * @throws IllegalArgumentException if the pixel type or size does not suit the format
+     * @throws StbException if stb refuses to encode them
+     */
+    public void write(PixelData pixels, Path path) throws IOException {
+        Objects.requireNonNull(path, "path");
+        try (WriteSink sink = encodeToSink(Objects.requireNonNull(pixels, "pixels"))) {
+            writeFile(sink, path);
+        }
+    }
+
+    /**
+     * Encodes pixels onto a stream (which is not closed).
+     *
+     * @param pixels the pixels (8-bit; float for HDR)
+     * @param out the stream
+     * @throws IOException if the stream fails
+     * @throws NullPointerException if an argument is null
+     * @throws IllegalArgumentException if the pixel type or size does not suit the format
+     * @throws StbException if stb refuses to encode them
+     */
+    public void write(PixelData pixels, OutputStream out) throws IOException {
+        Objects.requireNonNull(out, "out");
+        try (WriteSink sink = encodeToSink(Objects.requireNonNull(pixels, "pixels"))) {
+            sink.writeTo(out);
+        }
+    }
+
+    // ---- Encoding ------------------------------------------------------------------------
+
+    private WriteSink encodeToSink(Image image) {
+        long address = image.address();
+        check(image.width(), image.height(), image.channels(), image.type());
+        return encode(address, image.width(), image.height(), image.channels(), image.rowBytes(), image);
+    }
+
+    private WriteSink encodeToSink(PixelData pixels) {
+        check(pixels.width(), pixels.height(), pixels.channels(), pixels.type());
+        try (PixelData.Native data = pixels.toNative(format == Format.PNG)) {
+            return encode(data.address, pixels.width(), pixels.height(), pixels.channels(), data.strideBytes, null);
+        }
+    }
+
+    private void check(int width, int height, int channels, PixelType type) {
+        PixelType wanted = format == Format.HDR ? PixelType.FLOAT : PixelType.UINT8;
+        if (type != wanted) {
+            throw new IllegalArgumentException(format + " is written from " + wanted + " pixels; these are " + type);
+        }
+        if (format == Format.JPEG || format == Format.TGA) {
+            Checks.range("width", width, 1, MAX_16_BIT_SIZE);
+            Checks.range("height", height, 1, MAX_16_BIT_SIZE);
+        }
+        Checks.product("pixel bytes of " + width + " x " + height + " x " + channels + " channels", MAX_PIXEL_BYTES,
+                width + 1L, height, channels, type.bytes());
+    }
+
+    private WriteSink encode(long address, int width, int height, int channels, int stride, Image owner) {
+        Allocator.ensureInstalled();
+        WriteSink sink = new WriteSink();
+        try {
+            long f = sink.function(), c = sink.context();
+            int ok;
+            switch (format) {
+                case PNG:
+                    ok = STBImageWrite.nstbi_write_png_to_func(f, c, width, height, channels, address, stride);
+                    break;
+                case BMP:
+                    ok = STBImageWrite.nstbi_write_bmp_to_func(f, c, width, height, channels, address);
+                    break;
+                case TGA:
+                    ok = STBImageWrite.nstbi_write_tga_to_func(f, c, width, height, channels, address);
+                    break;
+                case HDR:
+                    ok = STBImageWrite.nstbi_write_hdr_to_func(f, c, width, height, channels, address);
+                    break;
+                default:
+                    ok = STBImageWrite.nstbi_write_jpg_to_func(f, c, width, height, channels, address, quality);
+                    break;
+            }
+            java.lang.ref.Reference.reachabilityFence(owner);
+            if (ok == 0) {
+                throw new StbException("stb_image_write could not encode " + width + " x " + height + " x "
+                        + channels + " channels as " + format + " (out of memory?)");
+            }
+            return sink;
+        } catch (RuntimeException | Error e) {
+            sink.close();
+            throw e;
+        }
+    }
+
+    private static void writeFile(WriteSink sink, Path path) throws IOException {
+        ByteBuffer bytes = sink.view();
+        try (FileChannel channel = FileChannel.open(path, StandardOpenOption.CREATE, StandardOpenOption.WRITE,
+                StandardOpenOption.TRUNCATE_EXISTING)) {
+            while (bytes.hasRemaining()) {
+                channel.write(bytes);
+            }
+        }
+    }
+
+    @Override
+    public String toString() {
+        return format == Format.JPEG ? "ImageWriter[JPEG, quality " + quality + "]" : "ImageWriter[" + format + "]";
+    }
+}

@@ -1,0 +1,407 @@
+package org.zarvik.stb.api.image;
+
+import java.lang.ref.Reference;
+import java.nio.ByteBuffer;
+import java.util.Objects;
+import java.util.concurrent.CountDownLatch;
+import java.util.concurrent.Executor;
+import java.util.concurrent.RejectedExecutionException;
+import java.util.concurrent.atomic.AtomicBoolean;
+import org.zarvik.stb.STBImageResize;
+import org.zarvik.stb.api.Allocator;
+import org.zarvik.stb.api.StbException;
+import org.zarvik.stb.api.internal.Checks;
+import org.zarvik.stb.api.internal.NativeBuffer;
+import org.zarvik.stb.host.Memory;
+import org.zarvik.stb.host.Layouts.StbirResize;
+
+/**
+ * Resizes images with stb_image_resize2: a whole image in one call, or split into row ranges
+ * that run on several threads and give the same bytes as the one call.
+ *
+ * <p>A resizer holds the filter, the edge mode and, for 8-bit images, whether values are sRGB or
+ * linear. An {@link Image} is resized in its own layout (grey, grey-alpha, RGB or RGBA from its
+ * channel count, alpha-weighted) and type, so the layout can never be wider than its pixels; a
+ * buffer is resized in the layout and type the caller names, checked against the buffer's size.
+ *
+ * <p>Thread safety: immutable; any number of threads may resize with one resizer at once.
+ */
+public final class Resizer {
+    private static final Resizer STANDARD = new Resizer(ResizeFilter.DEFAULT, EdgeMode.CLAMP,
+            ResizeDataType.UINT8_SRGB);
+
+    private final ResizeFilter filter;
+    private final EdgeMode edge;
+    private final ResizeDataType uint8Type;
+
+    private Resizer(ResizeFilter filter, EdgeMode edge, ResizeDataType uint8Type) {
+        this.filter = filter;
+        this.edge = edge;
+        this.uint8Type = uint8Type;
+    }
+
+    /**
+     * stb's defaults: {@link ResizeFilter#DEFAULT}, {@link EdgeMode#CLAMP}, 8-bit images as sRGB.
+     *
+     * @return the standard resizer
+     */
+    public static Resizer standard() {
+        return STANDARD;
+    }
+
+    /**
+     * A resizer like this one with another filter (for both axes).
+     *
+     * @param filter the filter
+     * @return the new resizer
+     * @throws NullPointerException if {@code filter} is null
+     */
+    public Resizer withFilter(ResizeFilter filter) {
+        return new Resizer(Objects.requireNonNull(filter, "filter"), edge, uint8Type);
+    }
+
+    /**
+     * A resizer like this one with another edge mode (for both axes).
+     *
+     * @param edge the edge mode
+     * @return the new resizer
+     * @throws NullPointerException if {@code edge} is null
+     */
+    public Resizer withEdgeMode(EdgeMode edge) {
+        return new Resizer(filter, Objects.requireNonNull(edge, "edge"), uint8Type);
+    }
+
+    /**
+     * A resizer like this one that reads 8-bit {@link Image}s as the given 8-bit type.
+     *
+     * @param type {@link ResizeDataType#UINT8_SRGB}, {@link ResizeDataType#UINT8_SRGB_ALPHA} or
+     *     {@link ResizeDataType#UINT8_LINEAR}
+     * @return the new resizer
+     * @throws NullPointerException if {@code type} is null
+     * @throws IllegalArgumentException if {@code type} is not an 8-bit type
+     */
+    public Resizer withUint8Type(ResizeDataType type) {
+        Objects.requireNonNull(type, "type");
+        if (type.pixelType() != PixelType.UINT8) {
+            throw new IllegalArgumentException("type " + type + " is not an 8-bit type");
+        }
+        return new Resizer(filter, edge, type);
+    }
+
+    /**
+     * The filter.
+     *
+     * @return the filter
+     */
+    public ResizeFilter filter() {
+        return filter;
+    }
+
+    /**
+     * The edge mode.
+     *
+     * @return the edge mode
+     */
+    public EdgeMode edgeMode() {
+        return edge;
+    }
+
+    // ---- One call --------------------------------------------------------------------------
+
+    /**
+     * Resizes an image in one call on the calling thread.
+     *
+     * @param image the image, left open
+     * @param width the new width, 1 or more
+     * @param height the new height, 1 or more
+     * @return the resized image, of the same channels and type, to be closed
+     * @throws NullPointerException if {@code image} is null
+     * @throws IllegalArgumentException if a size is out of range
+     * @throws IllegalStateException if the image is closed
+     * @throws StbException if stb fails (out of memory)
+     */
+    public Image resize(Image image, int width, int height) {
+        try (Input input = Input.of(image, this)) {
+            return resizeOneCall(input, width, height);
+        }
+    }
+
+    /**
+     * Resizes pixels held in a buffer, from its position (which is not changed), in one call.
+     *
+     * @param pixels the input; a direct buffer is read in place, a heap buffer copied
+     * @param width input width, 1 or more
+     * @param height input height, 1 or more
+     * @param strideBytes distance between input rows, at least width × channels × value size
+     * @param layout the channels of each pixel
+     * @param type the type of each value
+     * @param newWidth the new width, 1 or more
+     * @param newHeight the new height, 1 or more
+     * @return the resized image, packed, in the same layout and type, to be closed
+     * @throws NullPointerException if an object argument is null
+     * @throws IllegalArgumentException if a size is out of range or the buffer is too short
+     * @throws StbException if stb fails (out of memory)
+     */
+    public Image resize(ByteBuffer pixels, int width, int height, int strideBytes, PixelLayout layout,
+            ResizeDataType type, int newWidth, int newHeight) {
+        try (Input input = Input.of(pixels, width, height, strideBytes, layout, type)) {
+            return resizeOneCall(input, newWidth, newHeight);
+        }
+    }
+
+    private Image resizeOneCall(Input in, int width, int height) {
+        long bytes = outputBytes(in, width, height);
+        Allocator.ensureInstalled();
+        long out = STBImageResize.nstbir_resize(in.address, in.width, in.height, in.strideBytes, 0, width, height, 0,
+                in.layout.value, in.type.value, edge.value, filter.value);
+        if (out == 0) {
+            throw new StbException("stb_image_resize2 could not resize " + in.width + " x " + in.height + " to "
+                    + width + " x " + height + " (out of memory for " + bytes + " bytes?)");
+        }
+        return in.result(out, Image.Release.STB, width, height);
+    }
+
+    // ---- Split over threads ----------------------------------------------------------------
+
+    /**
+     * Resizes an image in {@code splits} row ranges run as tasks on an executor; the result is the
+     * same, byte for byte, as {@link #resize(Image, int, int)}. The call returns when every task
+     * has run; stb may use fewer splits than asked (at least four output rows each).
+     *
+     * @param image the image, left open and not to be closed until this returns
+     * @param width the new width, 1 or more
+     * @param height the new height, 1 or more
+     * @param executor runs the tasks; a task it rejects runs on the calling thread
+     * @param splits the number of row ranges wanted, 1 to 1024
+     * @return the resized image, to be closed
+     * @throws NullPointerException if {@code image} or {@code executor} is null
+     * @throws IllegalArgumentException if a size or {@code splits} is out of range
+     * @throws IllegalStateException if the image is closed
+     * @throws StbException if stb fails (out of memory)
+     */
+    public Image resize(Image image, int width, int height, Executor executor, int splits) {
+        Objects.requireNonNull(executor, "executor");
+        Checks.range("splits", splits, 1, 1024);
+        try (Input input = Input.of(image, this)) {
+            return resizeSplit(input, width, height, executor, splits);
+        }
+    }
+
+    /**
+     * Resizes an image on {@code threads} threads (the calling one and new ones, which end before
+     * this returns); the same bytes as {@link #resize(Image, int, int)}.
+     *
+     * @param image the image, left open
+     * @param width the new width, 1 or more
+     * @param height the new height, 1 or more
+     * @param threads 1 to 256
+     * @return the resized image, to be closed
+     * @throws NullPointerException if {@code image} is null
+     * @throws IllegalArgumentException if a size or {@code threads} is out of range
+     * @throws IllegalStateException if the image is closed
+     * @throws StbException if stb fails (out of memory)
+     */
+    public Image resize(Image image, int width, int height, int threads) {
+        Checks.range("threads", threads, 1, 256);
+        return resize(image, width, height, task -> {
+            Thread thread = new Thread(task, "stb-resize");
+            thread.setDaemon(true);
+            thread.start();
+        }, threads);
+    }
+
+    /**
+     * Resizes pixels held in a buffer in row ranges on an executor, as
+     * {@link #resize(Image, int, int, Executor, int)} does for an image.
+     *
+     * @param pixels the input; a direct buffer is read in place, a heap buffer copied
+     * @param width input width, 1 or more
+     * @param height input height, 1 or more
+     * @param strideBytes distance between input rows, at least width × channels × value size
+     * @param layout the channels of each pixel
+     * @param type the type of each value
+     * @param newWidth the new width, 1 or more
+     * @param newHeight the new height, 1 or more
+     * @param executor runs the tasks; a task it rejects runs on the calling thread
+     * @param splits the number of row ranges wanted, 1 to 1024
+     * @return the resized image, packed, to be closed
+     * @throws NullPointerException if an object argument is null
+     * @throws IllegalArgumentException if a size or {@code splits} is out of range or the buffer is too short
+     * @throws StbException if stb fails (out of memory)
+     */
+    public Image resize(ByteBuffer pixels, int width, int height, int strideBytes, PixelLayout layout,
+            ResizeDataType type, int newWidth, int newHeight, Executor executor, int splits) {
+        Objects.requireNonNull(executor, "executor");
+        Checks.range("splits", splits, 1, 1024);
+        try (Input input = Input.of(pixels, width, height, strideBytes, layout, type)) {
+            return resizeSplit(input, newWidth, newHeight, executor, splits);
+        }
+    }
+
+    private Image resizeSplit(Input in, int width, int height, Executor executor, int wanted) {
+        long bytes = outputBytes(in, width, height);
+        Allocator.ensureInstalled();
+        long out = Memory.malloc(Math.max(1, bytes));
+        if (out == 0) {
+            throw new OutOfMemoryError("no native memory for " + bytes + " resized bytes");
+        }
+        Image result = in.result(out, Image.Release.LIBC, width, height);
+        try (NativeBuffer record = NativeBuffer.allocate(StbirResize.SIZEOF)) {
+            long r = record.address();
+            STBImageResize.nstbir_resize_init(r, in.address, in.width, in.height, in.strideBytes, out, width, height,
+                    0, in.layout.value, in.type.value);
+            STBImageResize.nstbir_set_edgemodes(r, edge.value, edge.value);
+            STBImageResize.nstbir_set_filters(r, filter.value, filter.value);
+            int splits = STBImageResize.nstbir_build_samplers_with_splits(r, wanted);
+            if (splits <= 0) {
+                throw new StbException("stb_image_resize2 could not build samplers for " + in.width + " x "
+                        + in.height + " to " + width + " x " + height + " (out of memory?)");
+            }
+            try {
+                runSplits(r, splits, executor);
+            } finally {
+                STBImageResize.nstbir_free_samplers(r);
+            }
+            return result;
+        } catch (RuntimeException | Error e) {
+            result.close();
+            throw e;
+        }
+    }
+
+    /** Runs every split once and waits for all, uninterruptibly: they use the record until done. */
+    private static void runSplits(long record, int splits, Executor executor) {
+        CountDownLatch done = new CountDownLatch(splits);
+        AtomicBoolean failed = new AtomicBoolean();
+        for (int i = 0; i < splits; i++) {
+            int split = i;
+            Runnable task = () -> {
+                try {
+                    if (STBImageResize.nstbir_resize_extended_split(record, split, 1) == 0) {
+                        failed.set(true);
+                    }
+                } finally {
+                    done.countDown();
+                }
+            };
+            try {
+                executor.execute(task);
+            } catch (RejectedExecutionException e) {
+                task.run();
+            }
+        }
+        boolean interrupted = false;
+        while (true) {
+            try {
+                done.await();
+                break;
+            } catch (InterruptedException e) {
+                interrupted = true;
+            }
+        }
+        if (interrupted) {
+            Thread.currentThread().interrupt();
+        }
+        if (failed.get()) {
+            throw new StbException("stb_image_resize2 failed on a split of the resize");
+        }
+    }
+
+    private static long outputBytes(Input in, int width, int height) {
+        Checks.range("width", width, 1, Integer.MAX_VALUE);
+        Checks.range("height", height, 1, Integer.MAX_VALUE);
+        return Checks.product("resized bytes of " + width + " x " + height + " x " + in.layout.channels()
+                + " channels", Integer.MAX_VALUE, width, height, in.layout.channels(), in.type.pixelType().bytes());
+    }
+
+    // ---- Inputs --------------------------------------------------------------------------
+
+    /** Input pixels at a native address for one resize. */
+    private static final class Input implements AutoCloseable {
+        final long address;
+        final int width;
+        final int height;
+        final int strideBytes;
+        final PixelLayout layout;
+        final ResizeDataType type;
+        private final NativeBuffer owned;
+        private final Object keepAlive;
+
+        private Input(long address, int width, int height, int strideBytes, PixelLayout layout, ResizeDataType type,
+                NativeBuffer owned, Object keepAlive) {
+            this.address = address;
+            this.width = width;
+            this.height = height;
+            this.strideBytes = strideBytes;
+            this.layout = layout;
+            this.type = type;
+            this.owned = owned;
+            this.keepAlive = keepAlive;
+        }
+
+        static Input of(Image image, Resizer resizer) {
+            Objects.requireNonNull(image, "image");
+            long address = image.address();
+            ResizeDataType type;
+            switch (image.type()) {
+                case UINT8:
+                    type = resizer.uint8Type;
+                    break;
+                case UINT16:
+                    type = ResizeDataType.UINT16;
+                    break;
+                case HALF_FLOAT:
+                    type = ResizeDataType.HALF_FLOAT;
+                    break;
+                default:
+                    type = ResizeDataType.FLOAT;
+                    break;
+            }
+            return new Input(address, image.width(), image.height(), image.rowBytes(),
+                    PixelLayout.forChannels(image.channels()), type, null, image);
+        }
+
+        static Input of(ByteBuffer pixels, int width, int height, int strideBytes, PixelLayout layout,
+                ResizeDataType type) {
+            Objects.requireNonNull(pixels, "pixels");
+            Objects.requireNonNull(layout, "layout");
+            Objects.requireNonNull(type, "type");
+            Checks.range("width", width, 1, Integer.MAX_VALUE);
+            Checks.range("height", height, 1, Integer.MAX_VALUE);
+            long row = (long) width * layout.channels() * type.pixelType().bytes();
+            if (strideBytes < row) {
+                throw new IllegalArgumentException("strideBytes " + strideBytes + " is smaller than a row of "
+                        + width + " " + layout + " pixels of " + type + " = " + row + " bytes");
+            }
+            long needed = (long) (height - 1) * strideBytes + row;
+            if (pixels.remaining() < needed) {
+                throw new IllegalArgumentException("pixels holds " + pixels.remaining() + " bytes; " + width + " x "
+                        + height + " " + layout + " pixels of " + type + " at a stride of " + strideBytes
+                        + " need " + needed);
+            }
+            if (pixels.isDirect()) {
+                long base = Memory.address(pixels);
+                if (base != 0) {
+                    return new Input(base + pixels.position(), width, height, strideBytes, layout, type, null,
+                            pixels);
+                }
+            }
+            NativeBuffer copy = NativeBuffer.allocate(needed);
+            copy.view(0, needed).put(pixels.duplicate().limit(pixels.position() + (int) needed));
+            return new Input(copy.address(), width, height, strideBytes, layout, type, copy, null);
+        }
+
+        Image result(long address, Image.Release release, int width, int height) {
+            return new Image(address, release, width, height, layout.channels(), layout.channels(),
+                    type.pixelType());
+        }
+
+        @Override
+        public void close() {
+            if (owned != null) {
+                owned.close();
+            }
+            Reference.reachabilityFence(keepAlive);
+        }
+    }
+}
