@@ -599,14 +599,16 @@ JNIEXPORT void JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1GetBakedQuad__JII
 
 // stb gives the rectangle packer a target pw - padding wide with one node per
 // column, and the packer divides by that node count: with a padding not below
-// pw there is no column to pack into, and the context is not opened.
+// pw there is no column to pack into, and the context is not opened. A negative
+// padding makes the target wider and taller than the bitmap, so that characters
+// are rendered past its end: refused as well.
 JNIEXPORT jint JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1PackBegin(JNIEnv *, jclass, jlong spc, jlong pixels,
                                                                          jint pw, jint ph, jint stride_in_bytes,
                                                                          jint padding, jlong alloc_context)
 {
-    return padding < pw ? stbtt_PackBegin(Address(spc), Address(pixels), pw, ph, stride_in_bytes, padding,
-                                          Address(alloc_context))
-                        : 0;
+    return padding >= 0 && padding < pw ? stbtt_PackBegin(Address(spc), Address(pixels), pw, ph, stride_in_bytes,
+                                                          padding, Address(alloc_context))
+                                        : 0;
 }
 
 JNIEXPORT void JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1PackEnd(JNIEnv *, jclass, jlong spc)

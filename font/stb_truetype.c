@@ -1,10 +1,11 @@
 /* Compiles stb_truetype into the library. All its memory comes from the
- * allocator table; its allocation context (userdata) is accepted and unused.
+ * allocator table; its allocation context (userdata) is accepted and never
+ * evaluated: stb passes info->userdata, and stbtt_FreeShape may get a null info.
  * The atlas packer places glyphs with stb_rect_pack (compiled in
  * stb_rect_pack.c): the packer's header comes first so that stb_truetype uses
  * its records and skyline algorithm rather than its own row-by-row fallback. */
-#define STBTT_malloc(size, userdata) ((void)(userdata), zarvik_malloc(size))
-#define STBTT_free(block, userdata) ((void)(userdata), zarvik_free(block))
+#define STBTT_malloc(size, userdata) zarvik_malloc(size)
+#define STBTT_free(block, userdata) zarvik_free(block)
 #define STBTT_assert(condition) ((void)0)
 #define STBTT_RASTERIZER_VERSION 2
 #define STBTT_MAX_OVERSAMPLE 8

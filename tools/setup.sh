@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs the build and test dependencies from Debian's archive (needs root or sudo).
+# Installs the build and test dependencies from Debian's archive (needs root or sudo), and the
+# packages named as arguments (tools/sanitize.sh adds clang and its sanitizer runtimes).
 set -euo pipefail
-packages=(build-essential cmake openjdk-17-jdk-headless junit5 binutils python3 python3-fonttools
+packages=(build-essential cmake patch openjdk-17-jdk-headless junit5 binutils python3 python3-fonttools
           fonts-dejavu-core vorbis-tools libjorbis-java
           maven libmaven-install-plugin-java libmaven-compiler-plugin-java libmaven-jar-plugin-java
-          libmaven-resources-plugin-java libsurefire-java)
+          libmaven-resources-plugin-java libsurefire-java "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

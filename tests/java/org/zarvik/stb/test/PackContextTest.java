@@ -144,10 +144,13 @@ class PackContextTest implements CountsAllocations {
         }
     }
 
-    /** A padding that leaves the packer no column: refused before anything is allocated or written. */
+    /**
+     * A padding that leaves the packer no column, or a negative one, which would give it a target
+     * larger than the bitmap: refused before anything is allocated or written.
+     */
     @ParameterizedTest(name = "width {0}, padding {1}")
-    @CsvSource({"10, 10", "10, 11", "1, 1", "0, 0", "5, 500"})
-    void paddingNotBelowTheWidthIsRefused(int pw, int padding) {
+    @CsvSource({"10, 10", "10, 11", "1, 1", "0, 0", "5, 500", "10, -1", "64, -3", "10, -2147483648"})
+    void paddingOutsideZeroToTheWidthIsRefused(int pw, int padding) {
         NativeMemory.putBytes(spc, pattern);
         long pixels = NativeMemory.calloc(64);
         NativeMemory.putBytes(pixels, new byte[] {7, 7, 7, 7});

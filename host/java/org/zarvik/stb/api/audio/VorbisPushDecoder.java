@@ -1,0 +1,321 @@
+package org.zarvik.stb.api.audio;
+
+import static org.zarvik.stb.STBVorbis.*;
+
+import java.nio.ByteBuffer;
+import java.util.Objects;
+import org.zarvik.stb.api.internal.Checks;
+import org.zarvik.stb.api.internal.NativeBuffer;
+import org.zarvik.stb.api.internal.Scratch;
+import org.zarvik.stb.host.Memory;
+
+/**
+ * An Ogg Vorbis decoder fed with the stream's bytes as they arrive (stb_vorbis's push mode), for
+ * streams that are not whole in memory: a network stream, a file read piece by piece.
+ *
+ * <pre>{@code
+ * try (VorbisPushDecoder decoder = VorbisPushDecoder.create()) {
+ *     for (byte[] piece : pieces) {
+ *         decoder.feed(piece);
+ *         for (float[][] frame; (frame = decoder.nextFrame()) != null; ) {
+ *             play(frame);   // one array per channel
+ *         }
+ *     }
+ * }
+ * }</pre>
+ *
+ * <p>The decoder keeps the bytes fed and not yet used. It reads the stream's headers as soon as
+ * they are complete ({@link #headersRead()}); {@link #info()} and {@link #comments()} are
+ * available from then on. The first frame after the headers and after every {@link #flush()}
+ * yields no audio, as stb's push mode works. A damaged page is skipped: stb resynchronises on the
+ * next one.
+ *
+ * <p>Memory: like {@link VorbisDecoder}, stb works within a budget, by default
+ * {@link VorbisDecoder#DEFAULT_MEMORY_BUDGET} bytes; headers that need more fail with
+ * {@link VorbisError#OUT_OF_MEMORY}. The bytes fed are held besides, until used.
+ *
+ * <p>{@link #close()} may be called more than once; every other method then throws
+ * {@link IllegalStateException}.
+ *
+ * <p>Thread safety: safe for use from several threads; calls on one decoder are serialised.
+ */
+public final class VorbisPushDecoder implements AutoCloseable {
+    private static final int INITIAL_CAPACITY = 16 * 1024;
+
+    private final DecoderMemory memory;
+    private NativeBuffer data;
+    private int start; // first byte not yet used
+    private int end; // bytes held
+    private int triedLength = -1; // length of the last header attempt that needed more data
+    private long handle;
+    private VorbisInfo info;
+    private VorbisComments comments;
+    private boolean closed;
+
+    private VorbisPushDecoder(DecoderMemory memory) {
+        this.memory = memory;
+    }
+
+    /**
+     * A decoder with the default memory budget.
+     *
+     * @return the decoder, waiting for the stream's first bytes
+     */
+    public static VorbisPushDecoder create() {
+        return create(VorbisDecoder.DEFAULT_MEMORY_BUDGET);
+    }
+
+    /**
+     * A decoder with a memory budget.
+     *
+     * @param memoryBudget bytes stb may use, {@value VorbisDecoder#MIN_MEMORY_BUDGET} to
+     *     {@value VorbisDecoder#MAX_MEMORY_BUDGET}
+     * @return the decoder, waiting for the stream's first bytes
+     * @throws IllegalArgumentException if the budget is out of range
+     */
+    public static VorbisPushDecoder create(int memoryBudget) {
+        return new VorbisPushDecoder(new DecoderMemory(memoryBudget));
+    }
+
+    private void checkOpen() {
+        if (closed) {
+            throw new IllegalStateException("the Vorbis push decoder is closed");
+        }
+    }
+
+    /**
+     * Adds the next bytes of the stream.
+     *
+     * @param bytes the bytes, following those fed before
+     * @throws IllegalStateException after close, or if the bytes held would exceed 2<sup>31</sup> − 1
+     */
+    public void feed(byte[] bytes) {
+        Objects.requireNonNull(bytes, "bytes");
+        feed(bytes, 0, bytes.length);
+    }
+
+    /**
+     * Adds the next bytes of the stream from part of an array.
+     *
+     * @param bytes the array
+     * @param offset first byte
+     * @param length bytes to add
+     * @throws IndexOutOfBoundsException if the range lies outside the array
+     * @throws IllegalStateException after close, or if the bytes held would exceed 2<sup>31</sup> − 1
+     */
+    public synchronized void feed(byte[] bytes, int offset, int length) {
+        checkOpen();
+        Objects.requireNonNull(bytes, "bytes");
+        Checks.fromIndexSize(offset, length, bytes.length);
+        Memory.putBytes(room(length), bytes, offset, length);
+        end += length;
+    }
+
+    /**
+     * Adds the remaining bytes of a buffer; its position moves to its limit.
+     *
+     * @param bytes the bytes, following those fed before
+     * @throws IllegalStateException after close, or if the bytes held would exceed 2<sup>31</sup> − 1
+     */
+    public synchronized void feed(ByteBuffer bytes) {
+        checkOpen();
+        Objects.requireNonNull(bytes, "bytes");
+        int length = bytes.remaining();
+        long at = room(length);
+        Memory.view(at, length).put(bytes);
+        end += length;
+    }
+
+    /** The address where {@code length} more bytes go, after making room for them. */
+    private long room(int length) {
+        int held = end - start;
+        if ((long) held + length > Integer.MAX_VALUE - 8) {
+            throw new IllegalStateException("the decoder holds " + held + " unused bytes; " + length
+                    + " more would exceed " + (Integer.MAX_VALUE - 8));
+        }
+        if (data == null) {
+            data = NativeBuffer.allocate(Math.max(INITIAL_CAPACITY, length));
+        } else if (end + length > data.size()) {
+            if (held + length <= data.size() / 2) {
+                Memory.copy(data.address() + start, data.address(), held);
+            } else {
+                NativeBuffer larger = NativeBuffer.allocate(Math.min(Integer.MAX_VALUE - 8,
+                        Math.max(2 * data.size(), (long) held + length)));
+                Memory.copy(data.address() + start, larger.address(), held);
+                data.close();
+                data = larger;
+            }
+            start = 0;
+            end = held;
+        }
+        return data.address() + end;
+    }
+
+    /**
+     * Whether the stream's headers have been read. Reads them if the bytes fed complete them.
+     *
+     * @return true once {@link #info()} and {@link #comments()} are available
+     * @throws VorbisException if the headers are damaged, or need more than the memory budget
+     * @throws IllegalStateException after close
+     */
+    public synchronized boolean headersRead() {
+        checkOpen();
+        return handle != 0 || tryOpen();
+    }
+
+    private boolean tryOpen() {
+        int held = end - start;
+        if (held == 0 || held == triedLength) {
+            return false;
+        }
+        // stb takes sizes from the headers as it reads them: check them whole first, waiting for the rest
+        if (HeaderCheck.check(data.view(start, held), "reading the stream headers") == HeaderCheck.Result.INCOMPLETE) {
+            if (held > memory.budget) {
+                throw HeaderCheck.tooLarge("reading the stream headers", memory.budget);
+            }
+            triedLength = held;
+            return false;
+        }
+        long out = Scratch.of(8);
+        Memory.putInt(out, 0);
+        Memory.putInt(out + 4, VORBIS__no_error);
+        long f = nstb_vorbis_open_pushdata(data.address() + start, held, out, out + 4, memory.record());
+        int consumed = Memory.getInt(out), error = Memory.getInt(out + 4);
+        if (f == 0) {
+            if (error == VORBIS_need_more_data) {
+                triedLength = held;
+                return false;
+            }
+            throw VorbisDecoder.openFailure("reading the stream headers", error, memory);
+        }
+        handle = f;
+        try {
+            info = memory.checkedInfo(f, "reading the stream headers");
+        } catch (VorbisException e) {
+            nstb_vorbis_close(f);
+            handle = 0;
+            throw e;
+        }
+        comments = DecoderMemory.comments(f);
+        start += consumed;
+        return true;
+    }
+
+    /**
+     * The stream's header information.
+     *
+     * @return the info
+     * @throws IllegalStateException after close, or before the headers are read
+     * @throws VorbisException if the headers are damaged
+     */
+    public synchronized VorbisInfo info() {
+        requireHeaders();
+        return info;
+    }
+
+    /**
+     * The stream's comment header.
+     *
+     * @return the vendor string and comments
+     * @throws IllegalStateException after close, or before the headers are read
+     * @throws VorbisException if the headers are damaged
+     */
+    public synchronized VorbisComments comments() {
+        requireHeaders();
+        return comments;
+    }
+
+    private void requireHeaders() {
+        if (!headersRead()) {
+            throw new IllegalStateException("the stream's headers are not complete yet: " + (end - start) + " bytes fed");
+        }
+    }
+
+    /**
+     * Decodes the next frame from the bytes fed.
+     *
+     * @return one array of samples per channel, or null when the bytes held do not complete a
+     *     further frame (feed more)
+     * @throws VorbisException if the headers are damaged, or need more than the memory budget
+     * @throws IllegalStateException after close
+     */
+    public synchronized float[][] nextFrame() {
+        checkOpen();
+        if (handle == 0 && !tryOpen()) {
+            return null;
+        }
+        long out = Scratch.of(16);
+        while (end > start) {
+            int used = nstb_vorbis_decode_frame_pushdata(handle, data.address() + start, end - start, 0, out, out + 8);
+            int samples = Memory.getInt(out + 8);
+            if (used == 0 && samples == 0) {
+                nstb_vorbis_get_error(handle); // VORBIS_need_more_data
+                return null;
+            }
+            start += used;
+            if (samples > 0) {
+                long channelPointers = Memory.getLong(out);
+                float[][] frame = new float[info.channels()][samples];
+                for (int c = 0; c < frame.length; c++) {
+                    long values = Memory.getLong(channelPointers + 8L * c);
+                    Memory.view(values, 4L * samples).asFloatBuffer().get(frame[c]);
+                }
+                return frame;
+            }
+        }
+        return null;
+    }
+
+    /**
+     * Forgets the bytes held and tells stb that the next bytes fed do not continue them, as after
+     * a seek in the source. Frames resume at the next Ogg page. Before the headers are read, only
+     * the bytes are forgotten.
+     *
+     * @throws IllegalStateException after close
+     */
+    public synchronized void flush() {
+        checkOpen();
+        start = end = 0;
+        triedLength = -1;
+        if (handle != 0) {
+            nstb_vorbis_flush_pushdata(handle);
+        }
+    }
+
+    /**
+     * The position, in samples per channel, of the first sample of the next frame.
+     *
+     * @return the position, or -1 while the decoder does not know it (before the first frame and after {@link #flush()})
+     * @throws IllegalStateException after close
+     */
+    public synchronized long position() {
+        checkOpen();
+        return handle == 0 ? -1 : nstb_vorbis_get_sample_offset(handle);
+    }
+
+    /**
+     * Bytes fed and not yet used.
+     *
+     * @return the count
+     * @throws IllegalStateException after close
+     */
+    public synchronized int heldBytes() {
+        checkOpen();
+        return end - start;
+    }
+
+    /** Closes the decoder and frees its memory and the bytes held; later calls do nothing. */
+    @Override
+    public synchronized void close() {
+        if (!closed) {
+            closed = true;
+            nstb_vorbis_close(handle);
+            handle = 0;
+            memory.close();
+            if (data != null) {
+                data.close();
+                data = null;
+            }
+        }
+    }
+}

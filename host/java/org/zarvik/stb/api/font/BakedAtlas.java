@@ -1,0 +1,163 @@
+package org.zarvik.stb.api.font;
+
+import org.zarvik.stb.STBTruetype;
+import org.zarvik.stb.api.internal.NativeBuffer;
+import org.zarvik.stb.host.Memory;
+import org.zarvik.stb.host.Layouts;
+
+/**
+ * A run of code points baked by {@code stbtt_BakeFontBitmap} into one 8-bit atlas, with a quad per
+ * character for laying out text. Made by {@link Font#bake}; it does not need the font afterwards.
+ *
+ * <p>Characters are baked in order until one does not fit: {@link #bakedCount()} tells how many
+ * did. Closing releases the native character records; close may be called more than once, and any
+ * other use after close throws {@link IllegalStateException}.
+ *
+ * <p>Thread safety: every method but {@link #close} may run on several threads at once.
+ */
+public final class BakedAtlas implements AutoCloseable {
+    private final NativeBuffer chars;
+    private final byte[] pixels;
+    private final int width, height, firstCodepoint, count, bakedCount, rowsUsed;
+    private volatile boolean closed;
+
+    private BakedAtlas(NativeBuffer chars, byte[] pixels, int width, int height, int firstCodepoint, int count,
+            int bakedCount, int rowsUsed) {
+        this.chars = chars;
+        this.pixels = pixels;
+        this.width = width;
+        this.height = height;
+        this.firstCodepoint = firstCodepoint;
+        this.count = count;
+        this.bakedCount = bakedCount;
+        this.rowsUsed = rowsUsed;
+    }
+
+    static BakedAtlas bake(Font font, float pixelHeight, int width, int height, int firstCodepoint, int count) {
+        NativeBuffer chars = NativeBuffer.allocate((long) Layouts.StbttBakedchar.SIZEOF * count);
+        try (NativeBuffer bitmap = NativeBuffer.allocate((long) width * height)) {
+            int result = STBTruetype.nstbtt_BakeFontBitmap(font.dataAddress(), font.faceOffset(), pixelHeight,
+                    bitmap.address(), width, height, firstCodepoint, count, chars.address());
+            // -1 also means "one character fitted": the font initialised when it opened, so stb's
+            // other -1 (the font cannot be initialised) does not arise here.
+            byte[] pixels = new byte[width * height];
+            Memory.getBytes(bitmap.address(), pixels, 0, pixels.length);
+            int baked = result > 0 ? count : -result;
+            return new BakedAtlas(chars, pixels, width, height, firstCodepoint, count, baked, result > 0 ? result : height);
+        } catch (RuntimeException e) {
+            chars.close();
+            throw e;
+        }
+    }
+
+    private void ensureOpen() {
+        if (closed) {
+            throw new IllegalStateException("baked atlas is closed");
+        }
+    }
+
+    /**
+     * The atlas width in pixels.
+     *
+     * @return the width
+     */
+    public int width() {
+        ensureOpen();
+        return width;
+    }
+
+    /**
+     * The atlas height in pixels.
+     *
+     * @return the height
+     */
+    public int height() {
+        ensureOpen();
+        return height;
+    }
+
+    /**
+     * The first code point baked.
+     *
+     * @return the code point of character index 0
+     */
+    public int firstCodepoint() {
+        ensureOpen();
+        return firstCodepoint;
+    }
+
+    /**
+     * How many characters were asked for.
+     *
+     * @return the count
+     */
+    public int count() {
+        ensureOpen();
+        return count;
+    }
+
+    /**
+     * How many characters fit, from the first on.
+     *
+     * @return the number of baked characters
+     */
+    public int bakedCount() {
+        ensureOpen();
+        return bakedCount;
+    }
+
+    /**
+     * The first row that no character reaches (the atlas's height when not all fit).
+     *
+     * @return the rows in use
+     */
+    public int rowsUsed() {
+        ensureOpen();
+        return rowsUsed;
+    }
+
+    /**
+     * A copy of the atlas.
+     *
+     * @return {@code width * height} coverage bytes, rows from the top
+     */
+    public byte[] pixels() {
+        ensureOpen();
+        return pixels.clone();
+    }
+
+    /**
+     * The quad of a baked character with the pen at (x, y) on the baseline, rounded to whole
+     * pixels as {@code stbtt_GetBakedQuad} does.
+     *
+     * @param charIndex the character's index from the first code point, below {@link #bakedCount()}
+     * @param x the pen's x
+     * @param y the pen's y (the baseline)
+     * @param openGlFillRule true for OpenGL's pixel centres (no half-pixel shift), false for
+     *     Direct3D 9's (0.5 subtracted from the screen coordinates)
+     * @return the quad and the pen's next x
+     */
+    public Quad quad(int charIndex, float x, float y, boolean openGlFillRule) {
+        ensureOpen();
+        if (charIndex < 0 || charIndex >= bakedCount) {
+            throw new IndexOutOfBoundsException("character index " + charIndex + " is outside the baked characters 0.."
+                    + (bakedCount - 1));
+        }
+        Quads.finite(x, y);
+        FontScratch s = FontScratch.get();
+        s.view.putFloat(0, x);
+        s.view.putFloat(4, y);
+        STBTruetype.nstbtt_GetBakedQuad(chars.address(), width, height, charIndex, s.address, s.address + 4,
+                s.address + 8, openGlFillRule ? 1 : 0);
+        return Quads.read(s);
+    }
+
+    /** Releases the native character records; later calls do nothing. */
+    @Override
+    public void close() {
+        if (!closed) {
+            closed = true;
+            chars.close();
+        }
+    }
+}

@@ -1,0 +1,134 @@
+package org.zarvik.stb.api.font;
+
+import java.nio.ByteBuffer;
+import org.zarvik.stb.STBTruetype;
+import org.zarvik.stb.host.Memory;
+
+/**
+ * An 8-bit coverage bitmap (or signed distance field) of one glyph that stb_truetype allocated:
+ * {@link #width()} × {@link #height()} bytes, rows from the top, placed at ({@link #xOffset()},
+ * {@link #yOffset()}) from the pen on the baseline, y growing downwards. A glyph without outline
+ * gives an empty bitmap (width or height 0) that owns nothing.
+ *
+ * <p>Closing releases the block through its own route ({@code stbtt_FreeBitmap} for bitmaps,
+ * {@code stbtt_FreeSDF} for distance fields); close may be called more than once, and any other use
+ * after close throws {@link IllegalStateException}.
+ *
+ * <p>Thread safety: reading methods may run on several threads at once; {@link #close} must not
+ * overlap any other call.
+ */
+public final class GlyphBitmap implements AutoCloseable {
+    private final int width, height, xOffset, yOffset;
+    private final boolean distanceField;
+    private long address;
+    private volatile boolean closed;
+
+    GlyphBitmap(long address, int width, int height, int xOffset, int yOffset, boolean distanceField) {
+        this.address = address;
+        this.width = width;
+        this.height = height;
+        this.xOffset = xOffset;
+        this.yOffset = yOffset;
+        this.distanceField = distanceField;
+    }
+
+    private void ensureOpen() {
+        if (closed) {
+            throw new IllegalStateException("glyph " + (distanceField ? "distance field" : "bitmap") + " is closed");
+        }
+    }
+
+    /**
+     * The width in pixels.
+     *
+     * @return the width, 0 for an empty glyph
+     */
+    public int width() {
+        ensureOpen();
+        return width;
+    }
+
+    /**
+     * The height in pixels.
+     *
+     * @return the height, 0 for an empty glyph
+     */
+    public int height() {
+        ensureOpen();
+        return height;
+    }
+
+    /**
+     * The bitmap's left edge relative to the pen.
+     *
+     * @return the x offset in pixels
+     */
+    public int xOffset() {
+        ensureOpen();
+        return xOffset;
+    }
+
+    /**
+     * The bitmap's top edge relative to the baseline (negative above it).
+     *
+     * @return the y offset in pixels
+     */
+    public int yOffset() {
+        ensureOpen();
+        return yOffset;
+    }
+
+    /**
+     * Whether this is a signed distance field rather than a coverage bitmap.
+     *
+     * @return true for a distance field
+     */
+    public boolean isDistanceField() {
+        return distanceField;
+    }
+
+    /**
+     * A read-only direct view of exactly the pixel bytes, valid until {@link #close}: reading it
+     * after close reads freed memory.
+     *
+     * @return the view, empty for an empty glyph
+     */
+    public ByteBuffer pixels() {
+        ensureOpen();
+        if (address == 0) {
+            return ByteBuffer.allocateDirect(0).asReadOnlyBuffer();
+        }
+        return Memory.view(address, (long) width * height).asReadOnlyBuffer();
+    }
+
+    /**
+     * A copy of the pixel bytes.
+     *
+     * @return {@code width * height} bytes, rows from the top
+     */
+    public byte[] toArray() {
+        ensureOpen();
+        byte[] copy = new byte[width * height];
+        if (address != 0) {
+            Memory.getBytes(address, copy, 0, copy.length);
+        }
+        return copy;
+    }
+
+    /** Releases stb's block; later calls do nothing. */
+    @Override
+    public void close() {
+        if (!closed) {
+            closed = true;
+            long block = address;
+            address = 0;
+            if (block != 0) {
+                if (distanceField) {
+                    STBTruetype.nstbtt_FreeSDF(block, 0);
+                } else {
+                    STBTruetype.nstbtt_FreeBitmap(block, 0);
+                }
+            }
+        }
+    }
+}

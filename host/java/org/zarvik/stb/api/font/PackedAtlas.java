@@ -1,0 +1,385 @@
+package org.zarvik.stb.api.font;
+
+import java.nio.ByteBuffer;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.Objects;
+import org.zarvik.stb.STBTruetype;
+import org.zarvik.stb.api.Allocator;
+import org.zarvik.stb.api.StbException;
+import org.zarvik.stb.api.internal.Checks;
+import org.zarvik.stb.api.internal.NativeBuffer;
+import org.zarvik.stb.host.Memory;
+import org.zarvik.stb.host.Layouts;
+
+/**
+ * Ranges of characters of one or more fonts and sizes, packed by stb_truetype's packer
+ * ({@code stbtt_PackBegin}, {@code stbtt_PackFontRanges}, {@code stbtt_PackEnd}) into one 8-bit
+ * atlas, optionally oversampled and prefiltered, with a quad per character for laying out text.
+ *
+ * <pre>{@code
+ * try (PackedAtlas atlas = PackedAtlas.builder(512, 512).oversampling(2, 2).add(font, 24f, 32, 95).build()) {
+ *     float x = 10;
+ *     for (char c : "Hello".toCharArray()) {
+ *         Quad q = atlas.quad(0, c - 32, x, 40, true);
+ *         // draw q ...
+ *         x = q.nextX();
+ *     }
+ * }
+ * }</pre>
+ *
+ * <p>The fonts are needed only while {@link Builder#build()} runs. Closing releases the native
+ * character records; close may be called more than once, and any other use after close throws
+ * {@link IllegalStateException}.
+ *
+ * <p>Thread safety: every method but {@link #close} may run on several threads at once. A {@link
+ * Builder} belongs to one thread.
+ */
+public final class PackedAtlas implements AutoCloseable {
+    /** The most pixels an atlas may have. */
+    public static final long MAX_ATLAS_PIXELS = 1L << 26;
+    /** The most characters one atlas may hold, all ranges together. */
+    public static final int MAX_CHARACTERS = 1 << 20;
+
+    private final int width, height;
+    private final byte[] pixels;
+    private final NativeBuffer[] chars;
+    private final int[] counts;
+    private final boolean allPacked;
+    private volatile boolean closed;
+
+    private PackedAtlas(int width, int height, byte[] pixels, NativeBuffer[] chars, int[] counts, boolean allPacked) {
+        this.width = width;
+        this.height = height;
+        this.pixels = pixels;
+        this.chars = chars;
+        this.counts = counts;
+        this.allPacked = allPacked;
+    }
+
+    /**
+     * Starts an atlas of a size.
+     *
+     * @param width width in pixels, 1 to 65535
+     * @param height height in pixels, 1 to 65535
+     * @return a builder with padding 1 (0 for an atlas 1 pixel wide or high), oversampling 1 × 1 and missing code points drawn as the
+     *     missing glyph
+     */
+    public static Builder builder(int width, int height) {
+        Checks.range("atlas width", width, 1, 65535);
+        Checks.range("atlas height", height, 1, 65535);
+        Checks.product("atlas pixels", MAX_ATLAS_PIXELS, width, height);
+        return new Builder(width, height);
+    }
+
+    private void ensureOpen() {
+        if (closed) {
+            throw new IllegalStateException("packed atlas is closed");
+        }
+    }
+
+    /**
+     * The atlas width in pixels.
+     *
+     * @return the width
+     */
+    public int width() {
+        ensureOpen();
+        return width;
+    }
+
+    /**
+     * The atlas height in pixels.
+     *
+     * @return the height
+     */
+    public int height() {
+        ensureOpen();
+        return height;
+    }
+
+    /**
+     * Whether every character of every range was packed and rendered (false when the atlas was too
+     * small, or when skipped missing code points left holes).
+     *
+     * @return true if nothing is missing
+     */
+    public boolean allPacked() {
+        ensureOpen();
+        return allPacked;
+    }
+
+    /**
+     * The number of ranges added.
+     *
+     * @return the range count
+     */
+    public int rangeCount() {
+        ensureOpen();
+        return counts.length;
+    }
+
+    /**
+     * A copy of the atlas.
+     *
+     * @return {@code width * height} coverage bytes, rows from the top
+     */
+    public byte[] pixels() {
+        ensureOpen();
+        return pixels.clone();
+    }
+
+    /**
+     * Whether a character has a place in the atlas.
+     *
+     * @param range the range, in the order added
+     * @param charIndex the character's index within the range
+     * @return false if it was not packed (its quad is then empty)
+     */
+    public boolean isPacked(int range, int charIndex) {
+        ensureOpen();
+        long record = record(range, charIndex);
+        ByteBuffer v = Memory.view(record, Layouts.StbttPackedchar.SIZEOF);
+        return v.getShort(Layouts.StbttPackedchar.X1) != v.getShort(Layouts.StbttPackedchar.X0)
+                || v.getShort(Layouts.StbttPackedchar.Y1) != v.getShort(Layouts.StbttPackedchar.Y0);
+    }
+
+    private long record(int range, int charIndex) {
+        if (range < 0 || range >= counts.length) {
+            throw new IndexOutOfBoundsException("range " + range + " is outside 0.." + (counts.length - 1));
+        }
+        if (charIndex < 0 || charIndex >= counts[range]) {
+            throw new IndexOutOfBoundsException("character index " + charIndex + " is outside 0.." + (counts[range] - 1)
+                    + " of range " + range);
+        }
+        return chars[range].address() + (long) charIndex * Layouts.StbttPackedchar.SIZEOF;
+    }
+
+    /**
+     * The quad of a packed character with the pen at (x, y) on the baseline
+     * ({@code stbtt_GetPackedQuad}).
+     *
+     * @param range the range, in the order added
+     * @param charIndex the character's index within the range
+     * @param x the pen's x
+     * @param y the pen's y (the baseline)
+     * @param alignToInteger true to round the screen position to whole pixels
+     * @return the quad and the pen's next x
+     */
+    public Quad quad(int range, int charIndex, float x, float y, boolean alignToInteger) {
+        ensureOpen();
+        if (range < 0 || range >= counts.length) {
+            throw new IndexOutOfBoundsException("range " + range + " is outside 0.." + (counts.length - 1));
+        }
+        if (charIndex < 0 || charIndex >= counts[range]) {
+            throw new IndexOutOfBoundsException("character index " + charIndex + " is outside 0.." + (counts[range] - 1)
+                    + " of range " + range);
+        }
+        Quads.finite(x, y);
+        FontScratch s = FontScratch.get();
+        s.view.putFloat(0, x);
+        s.view.putFloat(4, y);
+        STBTruetype.nstbtt_GetPackedQuad(chars[range].address(), width, height, charIndex, s.address, s.address + 4,
+                s.address + 8, alignToInteger ? 1 : 0);
+        return Quads.read(s);
+    }
+
+    /** Releases the native character records; later calls do nothing. */
+    @Override
+    public void close() {
+        if (!closed) {
+            closed = true;
+            for (NativeBuffer block : chars) {
+                block.close();
+            }
+        }
+    }
+
+    private record Range(Font font, float pixelHeight, int first, int[] codepoints, int count) {}
+
+    /**
+     * Collects the settings and ranges of a packed atlas. Not thread-safe.
+     */
+    public static final class Builder {
+        private final int width, height;
+        private int padding, oversampleX = 1, oversampleY = 1;
+        private boolean skipMissing;
+        private final List<Range> ranges = new ArrayList<>();
+        private long total;
+
+        private Builder(int width, int height) {
+            this.width = width;
+            this.height = height;
+            this.padding = Math.min(1, Math.min(width, height) - 1);
+        }
+
+        /**
+         * Sets the empty pixels kept between characters.
+         *
+         * @param padding 0 or more, below the atlas width and height
+         * @return this builder
+         */
+        public Builder padding(int padding) {
+            this.padding = Checks.range("padding", padding, 0, Math.min(width, height) - 1);
+            return this;
+        }
+
+        /**
+         * Sets the oversampling: characters are rendered this many times larger and box-filtered,
+         * for sharper text at subpixel positions.
+         *
+         * @param x horizontal oversampling, 1 to 8
+         * @param y vertical oversampling, 1 to 8
+         * @return this builder
+         */
+        public Builder oversampling(int x, int y) {
+            this.oversampleX = Checks.range("oversample x", x, 1, STBTruetype.STBTT_MAX_OVERSAMPLE);
+            this.oversampleY = Checks.range("oversample y", y, 1, STBTruetype.STBTT_MAX_OVERSAMPLE);
+            return this;
+        }
+
+        /**
+         * Sets whether code points the font lacks are left out (true) or drawn as the font's
+         * missing glyph (false, the default).
+         *
+         * @param skip true to leave them out
+         * @return this builder
+         */
+        public Builder skipMissing(boolean skip) {
+            this.skipMissing = skip;
+            return this;
+        }
+
+        /**
+         * Adds a run of consecutive code points.
+         *
+         * @param font the font, open until {@link #build()}
+         * @param pixelHeight the height from ascent to descent in pixels
+         * @param firstCodepoint the first code point
+         * @param count how many code points, 1 or more
+         * @return this builder
+         */
+        public Builder add(Font font, float pixelHeight, int firstCodepoint, int count) {
+            Objects.requireNonNull(font, "font");
+            font.scaleForPixelHeight(pixelHeight);
+            Checks.range("first code point", firstCodepoint, 0, Font.MAX_CODEPOINT);
+            Checks.range("code point count", count, 1, Font.MAX_CODEPOINT - firstCodepoint + 1);
+            return add(new Range(font, pixelHeight, firstCodepoint, null, count));
+        }
+
+        /**
+         * Adds a list of code points (named apart from {@link #add}, whose two ints are a first
+         * code point and a count).
+         *
+         * @param font the font, open until {@link #build()}
+         * @param pixelHeight the height from ascent to descent in pixels
+         * @param codepoints the code points (copied), at least one
+         * @return this builder
+         */
+        public Builder addCodepoints(Font font, float pixelHeight, int... codepoints) {
+            Objects.requireNonNull(font, "font");
+            Objects.requireNonNull(codepoints, "codepoints");
+            font.scaleForPixelHeight(pixelHeight);
+            if (codepoints.length == 0) {
+                throw new IllegalArgumentException("codepoints is empty; a range needs at least one");
+            }
+            for (int i = 0; i < codepoints.length; i++) {
+                Checks.range("codepoints[" + i + "]", codepoints[i], 0, Font.MAX_CODEPOINT);
+            }
+            return add(new Range(font, pixelHeight, 0, codepoints.clone(), codepoints.length));
+        }
+
+        private Builder add(Range range) {
+            if (total + range.count() > MAX_CHARACTERS) {
+                throw new IllegalArgumentException("the atlas would hold " + (total + range.count())
+                        + " characters; the limit is " + MAX_CHARACTERS);
+            }
+            total += range.count();
+            ranges.add(range);
+            return this;
+        }
+
+        /**
+         * Packs and renders every range.
+         *
+         * @return the atlas, which the caller closes
+         * @throws IllegalStateException if no range was added or a font was closed meanwhile
+         * @throws StbException if stb could not obtain the packer's memory
+         */
+        public PackedAtlas build() {
+            if (ranges.isEmpty()) {
+                throw new IllegalStateException("no range added to the atlas");
+            }
+            for (Range range : ranges) {
+                range.font().dataAddress(); // refuses a closed font before anything is allocated
+            }
+            Allocator.ensureInstalled();
+            NativeBuffer[] chars = new NativeBuffer[ranges.size()];
+            int[] counts = new int[ranges.size()];
+            List<NativeBuffer> temporary = new ArrayList<>();
+            boolean done = false;
+            try (NativeBuffer bitmap = NativeBuffer.allocate((long) width * height);
+                    NativeBuffer context = NativeBuffer.allocate(Layouts.StbttPackContext.SIZEOF)) {
+                for (int i = 0; i < chars.length; i++) {
+                    counts[i] = ranges.get(i).count();
+                    chars[i] = NativeBuffer.allocate((long) counts[i] * Layouts.StbttPackedchar.SIZEOF);
+                }
+                if (STBTruetype.nstbtt_PackBegin(context.address(), bitmap.address(), width, height, 0, padding, 0) == 0) {
+                    throw new StbException("stb_truetype could not allocate the packer for a " + width + " × " + height
+                            + " atlas");
+                }
+                boolean all = true;
+                try {
+                    STBTruetype.nstbtt_PackSetOversampling(context.address(), oversampleX, oversampleY);
+                    STBTruetype.nstbtt_PackSetSkipMissingCodepoints(context.address(), skipMissing ? 1 : 0);
+                    for (int start = 0; start < ranges.size();) {
+                        Font font = ranges.get(start).font();
+                        int end = start;
+                        while (end < ranges.size() && ranges.get(end).font() == font) {
+                            end++;
+                        }
+                        NativeBuffer records = NativeBuffer.allocate((long) (end - start) * Layouts.StbttPackRange.SIZEOF);
+                        temporary.add(records);
+                        ByteBuffer view = records.view(0, records.size());
+                        for (int i = start; i < end; i++) {
+                            Range range = ranges.get(i);
+                            int at = (i - start) * Layouts.StbttPackRange.SIZEOF;
+                            long list = 0;
+                            if (range.codepoints() != null) {
+                                NativeBuffer codepoints = NativeBuffer.allocate(4L * range.count());
+                                temporary.add(codepoints);
+                                codepoints.view(0, codepoints.size()).asIntBuffer().put(range.codepoints());
+                                list = codepoints.address();
+                            }
+                            view.putFloat(at + Layouts.StbttPackRange.FONT_SIZE, range.pixelHeight());
+                            view.putInt(at + Layouts.StbttPackRange.FIRST_UNICODE_CODEPOINT_IN_RANGE, range.first());
+                            view.putLong(at + Layouts.StbttPackRange.ARRAY_OF_UNICODE_CODEPOINTS, list);
+                            view.putInt(at + Layouts.StbttPackRange.NUM_CHARS, range.count());
+                            view.putLong(at + Layouts.StbttPackRange.CHARDATA_FOR_RANGE, chars[i].address());
+                        }
+                        all &= STBTruetype.nstbtt_PackFontRanges(context.address(), font.dataAddress(), font.faceIndex(),
+                                records.address(), end - start) != 0;
+                        start = end;
+                    }
+                } finally {
+                    STBTruetype.nstbtt_PackEnd(context.address());
+                }
+                byte[] pixels = new byte[width * height];
+                Memory.getBytes(bitmap.address(), pixels, 0, pixels.length);
+                done = true;
+                return new PackedAtlas(width, height, pixels, chars, counts, all);
+            } finally {
+                for (NativeBuffer block : temporary) {
+                    block.close();
+                }
+                if (!done) {
+                    for (NativeBuffer block : chars) {
+                        if (block != null) {
+                            block.close();
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,589 @@
+package org.zarvik.stb.test;
+
+import static org.junit.jupiter.api.Assertions.assertArrayEquals;
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertNotEquals;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import java.awt.image.BufferedImage;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.Arrays;
+import java.util.LinkedHashMap;
+import java.util.List;
+import java.util.Map;
+import java.util.Random;
+import org.zarvik.stb.NativeMemory;
+import org.zarvik.stb.STBImage;
+import org.zarvik.stb.STBImageResize;
+import org.zarvik.stb.STBImageWrite;
+import org.zarvik.stb.STBTruetype;
+import org.zarvik.stb.STBVorbis;
+import org.zarvik.stb.host.Allocators;
+import org.zarvik.stb.test.TestSupport.NativeBlock;
+import org.zarvik.stb.test.TestSupport.NativeBytes;
+import org.zarvik.stb.test.fixture.CountingAllocators;
+import org.zarvik.stb.test.fixture.HeapUsage;
+import org.zarvik.stb.test.fixture.ResizeRecord;
+import org.zarvik.stb.test.fixture.WriteBuffer;
+
+/**
+ * Inputs that used to crash, corrupt or leak inside stb, each run by {@link MendedFaultsTest} in a
+ * JVM of its own ({@code main(caseName)}), so that a fault that comes back fails its case only.
+ * Every case but {@code uninstalledTable} installs the counting allocator table first.
+ */
+final class MendedFaults {
+    private MendedFaults() {}
+
+    /** A case: what it runs, and the options its JVM needs. */
+    record Case(Runnable body, List<String> jvmOptions) {}
+
+    static final Map<String, Case> CASES = new LinkedHashMap<>();
+
+    static {
+        CASES.put("uninstalledTable", new Case(MendedFaults::uninstalledTable, List.of()));
+        CASES.put("gifDisposePrevious", new Case(MendedFaults::gifDisposePrevious, List.of()));
+        CASES.put("gifFlipWantedChannels", new Case(MendedFaults::gifFlipWantedChannels, List.of()));
+        CASES.put("vorbisCommentLengths", new Case(MendedFaults::vorbisCommentLengths, List.of()));
+        // The interpreter only, so that no JIT compilation allocates from libc's heap while it is measured.
+        CASES.put("vorbisFailedOpenLeaksNothing", new Case(MendedFaults::vorbisFailedOpenLeaksNothing, List.of("-Xint")));
+        CASES.put("resizeSplitsMatchTheWhole", new Case(MendedFaults::resizeSplitsMatchTheWhole, List.of()));
+        CASES.put("resizeEdgeCoefficients", new Case(MendedFaults::resizeEdgeCoefficients, List.of()));
+        CASES.put("pngWidthZero", new Case(MendedFaults::pngWidthZero, List.of()));
+        CASES.put("writersUnderAllocationFailure", new Case(MendedFaults::writersUnderAllocationFailure, List.of()));
+        CASES.put("pngLoadUnderAllocationFailure", new Case(MendedFaults::pngLoadUnderAllocationFailure, List.of()));
+        CASES.put("glyphsUnderAllocationFailure", new Case(MendedFaults::glyphsUnderAllocationFailure, List.of()));
+    }
+
+    public static void main(String[] args) {
+        Case chosen = CASES.get(args[0]);
+        if (chosen == null) {
+            throw new IllegalArgumentException("no case " + args[0]);
+        }
+        if (!args[0].equals("uninstalledTable")) {
+            CountingAllocators.install();
+        }
+        chosen.body().run();
+        System.out.println("mended: " + args[0]);
+    }
+
+    static byte[] reproducer(String name) {
+        return Fonts.read(TestSupport.sourceDir().resolve("tests/fixtures/reliability").resolve(name));
+    }
+
+    // ---- Before setupMalloc -----------------------------------------------------------------------
+
+    /**
+     * With no allocator table, every allocation fails. The natives that report allocation failure
+     * report it; baking, which has no such result, clears the atlas and renders nothing into it.
+     */
+    static void uninstalledTable() {
+        try (Fonts.Loaded font = new Fonts.Loaded(Fonts.DEJAVU_SANS); Fonts.Loaded cff = new Fonts.Loaded(
+                Fonts.fixture("cff.otf")); NativeBlock ints = new NativeBlock(16)) {
+            float scale = STBTruetype.nstbtt_ScaleForPixelHeight(font.info, 40);
+            int glyph = STBTruetype.nstbtt_FindGlyphIndex(font.info, 'A');
+            assertEquals(0, STBTruetype.nstbtt_GetGlyphSDF(font.info, scale, glyph, 4, (byte) 128, 32f, ints.address,
+                    ints.address + 4, ints.address + 8, ints.address + 12), "glyph distance field");
+            assertEquals(0, STBTruetype.nstbtt_GetCodepointSDF(font.info, scale, 'A', 4, (byte) 128, 32f,
+                    ints.address, ints.address + 4, ints.address + 8, ints.address + 12), "code-point distance field");
+            assertEquals(0, STBTruetype.nstbtt_GetCodepointBitmap(font.info, scale, scale, 'A', ints.address,
+                    ints.address + 4, 0, 0), "glyph bitmap");
+
+            NativeMemory.putLong(ints.address, -1);
+            assertEquals(0, STBTruetype.nstbtt_GetCodepointShape(cff.info, 'A', ints.address), "CFF outline");
+            assertEquals(0, NativeMemory.getLong(ints.address), "null outline stored");
+
+            long atlas = NativeMemory.calloc(64 * 64);
+            try {
+                byte[] filled = new byte[64 * 64];
+                Arrays.fill(filled, (byte) 0x55);
+                NativeMemory.putBytes(atlas, filled);
+                try (NativeBlock chars = new NativeBlock(20 * 5)) {
+                    int rows = STBTruetype.nstbtt_BakeFontBitmap(font.data, 0, 20, atlas, 64, 64, 'A', 5,
+                            chars.address);
+                    assertTrue(rows > 0, "the bake reports the rows it used: " + rows);
+                }
+                assertEquals(0, TestSupport.unsignedSum(NativeMemory.getBytes(atlas, 64 * 64)), "atlas cleared, no ink");
+            } finally {
+                NativeMemory.free(atlas);
+            }
+        }
+
+        float[] hdr = new float[16 * 2 * 3];
+        Arrays.fill(hdr, 0.5f);
+        byte[] rgba = new byte[16 * 2 * 4];
+        try (WriteBuffer out = new WriteBuffer(); NativeBytes pixels = new NativeBytes(rgba)) {
+            assertEquals(0, STBImageWrite.nstbi_write_hdr_to_func(WriteBuffer.function(), out.context, 16, 2, 3, hdr),
+                    "HDR writer");
+            assertEquals(0, STBImageWrite.nstbi_write_png_to_func(WriteBuffer.function(), out.context, 16, 2, 4,
+                    pixels.address, 0), "PNG writer");
+            assertEquals(0, out.calls(), "nothing written");
+            assertEquals(0, STBImageResize.nstbir_resize_uint8_linear(pixels.address, 16, 2, 0, 0, 8, 1, 0,
+                    STBImageResize.STBIR_RGBA), "resize");
+        }
+        try (NativeBlock spc = new NativeBlock(64)) {
+            assertEquals(0, STBTruetype.nstbtt_PackBegin(spc.address, 0, 64, 64, 0, 1, 0), "pack context");
+        }
+    }
+
+    /**
+     * Glyph bitmaps wider than 64 pixels (the rasteriser's own scanline buffer), rendered into a
+     * caller's buffer, distance fields and CFF outlines, with the k-th allocation failing for every
+     * k of a successful call: each returns 0 or a result, and leaves no block behind. An outline
+     * freed without its font-info goes to the table's free.
+     */
+    static void glyphsUnderAllocationFailure() {
+        try (Fonts.Loaded font = new Fonts.Loaded(Fonts.DEJAVU_SANS); Fonts.Loaded cff = new Fonts.Loaded(
+                Fonts.fixture("cff.otf")); NativeBlock ints = new NativeBlock(16);
+                NativeBlock canvas = new NativeBlock(200 * 200)) {
+            float scale = STBTruetype.nstbtt_ScaleForPixelHeight(font.info, 150);
+            Map<String, Runnable> calls = new LinkedHashMap<>();
+            calls.put("bitmap", () -> STBTruetype.nstbtt_FreeBitmap(STBTruetype.nstbtt_GetCodepointBitmap(font.info,
+                    scale, scale, 'W', ints.address, ints.address + 4, 0, 0), 0));
+            calls.put("into a buffer", () -> STBTruetype.nstbtt_MakeCodepointBitmap(font.info, canvas.address, 200,
+                    200, 200, scale, scale, 'W'));
+            calls.put("distance field", () -> STBTruetype.nstbtt_FreeSDF(STBTruetype.nstbtt_GetCodepointSDF(font.info,
+                    scale / 4, 'W', 3, (byte) 128, 16f, ints.address, ints.address + 4, ints.address + 8,
+                    ints.address + 12), 0));
+            calls.put("CFF outline", () -> {
+                NativeMemory.putLong(ints.address, -1);
+                int n = STBTruetype.nstbtt_GetCodepointShape(cff.info, 'A', ints.address);
+                long outline = NativeMemory.getLong(ints.address);
+                assertEquals(n == 0, outline == 0, "an outline exactly when there are vertices");
+                STBTruetype.nstbtt_FreeShape(0, outline);
+                assertEquals(outline, n == 0 ? 0 : CountingAllocators.lastFreed(), "freed without font-info");
+            });
+            for (Map.Entry<String, Runnable> call : calls.entrySet()) {
+                long allocations = allocationsOf(call.getValue());
+                assertTrue(allocations > 0, call.getKey());
+                for (int k = 1; k <= allocations; k++) {
+                    CountingAllocators.reset();
+                    CountingAllocators.failAllocation(k);
+                    call.getValue().run();
+                    CountingAllocators.failAllocation(0);
+                    assertEquals(0, CountingAllocators.liveBlocks(), call.getKey() + ": allocation " + k);
+                }
+            }
+        }
+    }
+
+    // ---- GIF --------------------------------------------------------------------------------------
+
+    static final class GifFrames {
+        final int width, height, frames, comp;
+        final byte[] pixels;
+
+        GifFrames(byte[] gif, int reqComp) {
+            try (NativeBytes data = new NativeBytes(gif); NativeBlock ints = new NativeBlock(16)) {
+                long result = STBImage.nstbi_load_gif_from_memory(data.address, data.length, 0, ints.address,
+                        ints.address + 4, ints.address + 8, ints.address + 12, reqComp);
+                assertNotEquals(0, result, () -> ImageFixtures.failure());
+                int[] sizes = NativeMemory.getInts(ints.address, 4);
+                width = sizes[0];
+                height = sizes[1];
+                frames = sizes[2];
+                comp = reqComp == 0 ? 4 : reqComp;
+                pixels = NativeMemory.getBytes(result, width * height * frames * comp);
+                STBImage.nstbi_image_free(result);
+            }
+        }
+
+        byte[] frame(int f) {
+            int size = width * height * comp;
+            return Arrays.copyOfRange(pixels, f * size, (f + 1) * size);
+        }
+    }
+
+    /**
+     * The reproducer's 4 frames of 3 x 2 each draw one transparent pixel, with disposal methods 1, 2,
+     * 3 and 0: every frame stays transparent, also where the third frame's disposal restores the
+     * frame two back (it used to be read from before the result).
+     */
+    static void gifDisposePrevious() {
+        GifFrames gif = new GifFrames(reproducer("gif_dispose3_two_back_oob.gif"), 4);
+        assertArrayEquals(new int[] {3, 2, 4}, new int[] {gif.width, gif.height, gif.frames});
+        for (int f = 0; f < 4; f++) {
+            assertArrayEquals(new byte[3 * 2 * 4], gif.frame(f), "frame " + f);
+        }
+        assertEquals(0, CountingAllocators.liveBlocks());
+    }
+
+    /** Flipping on load turns every frame upside down, whatever channel count is wanted. */
+    static void gifFlipWantedChannels() {
+        byte[] file = reproducer("gif_flip_slices_overflow.gif");
+        for (int reqComp = 0; reqComp <= 4; reqComp++) {
+            GifFrames straight = new GifFrames(file, reqComp);
+            STBImage.stbi_set_flip_vertically_on_load_thread(1);
+            GifFrames flipped;
+            try {
+                flipped = new GifFrames(file, reqComp);
+            } finally {
+                STBImage.stbi_set_flip_vertically_on_load_thread(0);
+            }
+            assertEquals(straight.frames, flipped.frames);
+            int row = straight.width * straight.comp;
+            for (int f = 0; f < straight.frames; f++) {
+                byte[] a = straight.frame(f), b = flipped.frame(f);
+                for (int y = 0; y < straight.height; y++) {
+                    assertArrayEquals(Arrays.copyOfRange(a, y * row, (y + 1) * row),
+                            Arrays.copyOfRange(b, (straight.height - 1 - y) * row, (straight.height - y) * row),
+                            "wanted " + reqComp + ", frame " + f + ", row " + y);
+                }
+            }
+        }
+        assertEquals(0, CountingAllocators.liveBlocks());
+    }
+
+    // ---- Vorbis -----------------------------------------------------------------------------------
+
+    static int openFails(byte[] stream, int allocationBuffer) {
+        try (NativeBytes ogg = new NativeBytes(stream); NativeBlock alloc = new NativeBlock(16);
+                NativeBlock buffer = new NativeBlock(Math.max(8, allocationBuffer))) {
+            long record = 0;
+            if (allocationBuffer > 0) {
+                NativeMemory.putLong(alloc.address, buffer.address);
+                NativeMemory.putInt(alloc.address + 8, allocationBuffer);
+                record = alloc.address;
+            }
+            int[] error = {-1};
+            assertEquals(0, STBVorbis.nstb_vorbis_open_memory(ogg.address, ogg.length, error, record));
+            return error[0];
+        }
+    }
+
+    /**
+     * A vendor length that overflows its allocation size, and a comment whose allocation fails: both
+     * opens fail cleanly, with libc's allocator and with an allocation buffer (which the second stream
+     * outgrows before its comments), in a heap that MALLOC_PERTURB_ keeps dirty.
+     */
+    static void vorbisCommentLengths() {
+        Object[][] cases = {
+            {"vorbis_vendor_len_segv.ogg", 0, STBVorbis.VORBIS_invalid_setup},
+            {"vorbis_vendor_len_segv.ogg", 480_000, STBVorbis.VORBIS_invalid_setup},
+            {"vorbis_comment_oom_frees_uninit.ogg", 0, STBVorbis.VORBIS_invalid_setup},
+            {"vorbis_comment_oom_frees_uninit.ogg", 480_000, STBVorbis.VORBIS_outofmem}};
+        for (Object[] c : cases) {
+            assertEquals((int) c[2], openFails(reproducer((String) c[0]), (int) c[1]), c[0] + ", buffer " + c[1]);
+        }
+    }
+
+    /** Failed opens give back everything they took from libc (the JVM runs with MALLOC_ARENA_MAX=1). */
+    static void vorbisFailedOpenLeaksNothing() {
+        byte[] stream = reproducer("vorbis_open_fail_leaks_6.5KB.ogg");
+        for (int i = 0; i < 20; i++) {
+            assertEquals(STBVorbis.VORBIS_invalid_setup, openFails(stream, 0));
+        }
+        long before = HeapUsage.inUse();
+        int opens = 300;
+        for (int i = 0; i < opens; i++) {
+            openFails(stream, 0);
+        }
+        long grown = HeapUsage.inUse() - before;
+        // The leak was 6568 bytes an open, 1.9 MB over these opens.
+        assertTrue(grown < 6568L * opens / 8, "libc's heap grew by " + grown + " bytes over " + opens + " opens");
+    }
+
+    // ---- Resizer ----------------------------------------------------------------------------------
+
+    static byte[] resizeColumn(byte[] input, int outputHeight, int splits) {
+        int ih = input.length;
+        try (ResizeRecord resize = new ResizeRecord(); NativeBytes in = new NativeBytes(input);
+                NativeBlock out = new NativeBlock(outputHeight)) {
+            long record = resize.address;
+            STBImageResize.nstbir_resize_init(record, in.address, 1, ih, 0, out.address, 1, outputHeight, 0,
+                    STBImageResize.STBIR_1CHANNEL, STBImageResize.STBIR_TYPE_UINT8);
+            if (splits == 1) {
+                assertEquals(1, STBImageResize.nstbir_resize_extended(record));
+            } else {
+                int built = STBImageResize.nstbir_build_samplers_with_splits(record, splits);
+                assertEquals(splits, built, "splits prepared for " + ih + " -> " + outputHeight);
+                // one split at a time, last first
+                for (int s = built - 1; s >= 0; s--) {
+                    assertEquals(1, STBImageResize.nstbir_resize_extended_split(record, s, 1));
+                }
+                STBImageResize.nstbir_free_samplers(record);
+            }
+            return NativeMemory.getBytes(out.address, outputHeight);
+        }
+    }
+
+    /** Enlarging a column split into ranges gives the rows of the whole resize, odd heights included. */
+    static void resizeSplitsMatchTheWhole() {
+        Random random = new Random(9);
+        int[][] cases = {{9, 51, 2}, {9, 51, 3}, {7, 29, 2}, {5, 33, 4}, {11, 49, 5}, {3, 17, 2}, {9, 50, 2},
+            {51, 9, 2}};
+        for (int[] c : cases) {
+            byte[] input = new byte[c[0]];
+            random.nextBytes(input);
+            assertArrayEquals(resizeColumn(input, c[1], 1), resizeColumn(input, c[1], c[2]),
+                    c[0] + " -> " + c[1] + " rows in " + c[2] + " splits");
+        }
+        assertEquals(0, CountingAllocators.liveBlocks());
+    }
+
+    /** stb's kernels of the continuous filters, by filter value. */
+    static double kernel(int filter, double x) {
+        x = Math.abs(x);
+        switch (filter) {
+            case STBImageResize.STBIR_FILTER_TRIANGLE:
+                return x < 1 ? 1 - x : 0;
+            case STBImageResize.STBIR_FILTER_CATMULLROM:
+                return x < 1 ? 1.5 * x * x * x - 2.5 * x * x + 1 : x < 2 ? -0.5 * x * x * x + 2.5 * x * x - 4 * x + 2 : 0;
+            default: // Mitchell
+                return x < 1 ? (7 * x * x * x - 12 * x * x + 16.0 / 3) / 6
+                        : x < 2 ? (-7.0 / 3 * x * x * x + 12 * x * x - 20 * x + 32.0 / 3) / 6 : 0;
+        }
+    }
+
+    /** stb's clamp and reflect edges: the input pixel that stands for pixel n of a row of max. */
+    static int edge(int mode, int n, int max) {
+        if (n >= 0 && n < max) {
+            return n;
+        }
+        if (mode == STBImageResize.STBIR_EDGE_CLAMP) {
+            return n < 0 ? 0 : max - 1;
+        }
+        if (n < 0) {
+            return n > -max ? -n : max - 1;
+        }
+        return n >= 2 * max ? 0 : 2 * max - n - 1;
+    }
+
+    /** A row resized by weighting every input pixel under the kernel, taps outside folded in by the edge. */
+    static int[] referenceRow(int[] input, int ow, int filter, int mode) {
+        int iw = input.length;
+        double scale = (double) ow / iw, stretch = Math.min(1, scale), support = 2 / stretch;
+        int[] out = new int[ow];
+        for (int o = 0; o < ow; o++) {
+            double center = (o + 0.5) / scale, sum = 0, total = 0;
+            for (int i = (int) Math.floor(center - support) - 1; i <= (int) Math.ceil(center + support) + 1; i++) {
+                double w = kernel(filter, (i + 0.5 - center) * stretch);
+                sum += w * input[edge(mode, i, iw)];
+                total += w;
+            }
+            out[o] = (int) Math.round(Math.max(0, Math.min(255, sum / total)));
+        }
+        return out;
+    }
+
+    /**
+     * Clamp and reflect edges fold the kernel's taps outside the row back into it (the fold used to
+     * run before the coefficient array, for instance 2 pixels to 1 with Mitchell and reflect). Every
+     * such resize of 1 to 24 pixels to 1 to 24 completes, and matches a direct weighting within 1.
+     */
+    static void resizeEdgeCoefficients() {
+        Random random = new Random(5);
+        int[] filters = {STBImageResize.STBIR_FILTER_TRIANGLE, STBImageResize.STBIR_FILTER_CATMULLROM,
+            STBImageResize.STBIR_FILTER_MITCHELL};
+        for (int iw = 1; iw <= 24; iw++) {
+            byte[] row = new byte[iw];
+            random.nextBytes(row);
+            int[] values = new int[iw];
+            for (int i = 0; i < iw; i++) {
+                values[i] = row[i] & 0xff;
+            }
+            try (NativeBytes in = new NativeBytes(row); NativeBlock out = new NativeBlock(24)) {
+                for (int mode : new int[] {STBImageResize.STBIR_EDGE_CLAMP, STBImageResize.STBIR_EDGE_REFLECT}) {
+                    for (int filter : filters) {
+                        for (int ow = 1; ow <= 24; ow++) {
+                            String what = "edge " + mode + ", filter " + filter + ", " + iw + " -> " + ow;
+                            assertEquals(out.address, STBImageResize.nstbir_resize(in.address, iw, 1, 0, out.address,
+                                    ow, 1, 0, STBImageResize.STBIR_1CHANNEL, STBImageResize.STBIR_TYPE_UINT8, mode,
+                                    filter), what);
+                            int[] expected = referenceRow(values, ow, filter, mode);
+                            byte[] got = NativeMemory.getBytes(out.address, ow);
+                            for (int o = 0; o < ow; o++) {
+                                assertEquals(expected[o], got[o] & 0xff, 1, what + ", pixel " + o);
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        assertEquals(0, CountingAllocators.liveBlocks());
+    }
+
+    // ---- Writers ----------------------------------------------------------------------------------
+
+    /** A PNG without columns is refused before anything is allocated or written. */
+    static void pngWidthZero() {
+        try (WriteBuffer out = new WriteBuffer(); NativeBlock pixels = new NativeBlock(64)) {
+            for (int comp = 1; comp <= 4; comp++) {
+                assertEquals(0, STBImageWrite.nstbi_write_png_to_func(WriteBuffer.function(), out.context, 0, 3, comp,
+                        pixels.address, 0), "comp " + comp);
+            }
+            assertEquals(0, out.calls());
+            Path file = TestSupport.workDir("mended").resolve("width0.png");
+            try {
+                Files.deleteIfExists(file);
+                long name = NativeMemory.utf8(file.toString());
+                try {
+                    assertEquals(0, STBImageWrite.nstbi_write_png(name, 0, 3, 4, pixels.address, 0));
+                } finally {
+                    NativeMemory.free(name);
+                }
+                assertTrue(Files.notExists(file), "no file created");
+            } catch (java.io.IOException e) {
+                throw new java.io.UncheckedIOException(e);
+            }
+        }
+        assertEquals(0, CountingAllocators.calls(Allocators.MALLOC));
+    }
+
+    /** Allocations of a successful run: the k-th of them is the last one a sweep needs to fail. */
+    static long allocationsOf(Runnable run) {
+        CountingAllocators.reset();
+        run.run();
+        return CountingAllocators.calls(Allocators.MALLOC) + CountingAllocators.calls(Allocators.REALLOC);
+    }
+
+    /**
+     * The k-th allocation of the PNG writer, of the zlib compressor and of the HDR writer fails, for
+     * every k of a successful run: each fails cleanly (0, no block left) or still writes a file that
+     * decodes to the same pixels.
+     */
+    static void writersUnderAllocationFailure() {
+        int w = 48, h = 40;
+        byte[] rgba = new byte[w * h * 4];
+        new Random(3).nextBytes(rgba);
+        for (int i = 0; i < rgba.length; i += 7) {
+            rgba[i] = 0; // runs for the compressor to match
+        }
+        try (NativeBytes pixels = new NativeBytes(rgba)) {
+            long allocations = allocationsOf(() -> {
+                try (WriteBuffer out = new WriteBuffer()) {
+                    assertEquals(1, STBImageWrite.nstbi_write_png_to_func(WriteBuffer.function(), out.context, w, h,
+                            4, pixels.address, 0));
+                }
+            });
+            assertTrue(allocations > 5, allocations + " allocations");
+            int failed = 0;
+            for (int k = 1; k <= allocations; k++) {
+                byte[] png;
+                try (WriteBuffer out = new WriteBuffer()) {
+                    CountingAllocators.reset();
+                    CountingAllocators.failAllocation(k);
+                    int result = STBImageWrite.nstbi_write_png_to_func(WriteBuffer.function(), out.context, w, h, 4,
+                            pixels.address, 0);
+                    CountingAllocators.failAllocation(0);
+                    assertEquals(0, CountingAllocators.liveBlocks(), "allocation " + k);
+                    if (result == 0) {
+                        failed++;
+                        assertEquals(0, out.calls(), "allocation " + k);
+                        continue;
+                    }
+                    png = out.contents();
+                }
+                try (NativeBytes file = new NativeBytes(png)) {
+                    int[] x = {0}, y = {0}, n = {0};
+                    long decoded = STBImage.nstbi_load_from_memory(file.address, file.length, x, y, n, 4);
+                    assertNotEquals(0, decoded, "allocation " + k + ": " + ImageFixtures.failure());
+                    assertArrayEquals(rgba, NativeMemory.getBytes(decoded, rgba.length), "allocation " + k);
+                    STBImage.nstbi_image_free(decoded);
+                }
+            }
+            assertTrue(failed > 0, "some failed allocation fails the PNG");
+
+            try (NativeBlock outLength = new NativeBlock(8)) {
+                long compress = STBImageWrite.nstbi_zlib_compress();
+                long whole = allocationsOf(() -> STBImage.nstbi_image_free(WriteBuffer.callZlibCompress(compress,
+                        pixels.address, rgba.length, outLength.address, 8)));
+                for (int k = 1; k <= whole; k++) {
+                    CountingAllocators.reset();
+                    CountingAllocators.failAllocation(k);
+                    long stream = WriteBuffer.callZlibCompress(compress, pixels.address, rgba.length,
+                            outLength.address, 8);
+                    CountingAllocators.failAllocation(0);
+                    if (stream != 0) {
+                        byte[] deflated = NativeMemory.getBytes(stream, NativeMemory.getInt(outLength.address));
+                        STBImage.nstbi_image_free(stream);
+                        assertArrayEquals(rgba, inflate(deflated, rgba.length), "allocation " + k);
+                    }
+                    assertEquals(0, CountingAllocators.liveBlocks(), "allocation " + k);
+                }
+            }
+        }
+
+        float[] hdr = new float[32 * 3 * 3];
+        Arrays.fill(hdr, 0.25f);
+        try (WriteBuffer out = new WriteBuffer()) {
+            CountingAllocators.reset();
+            CountingAllocators.failAllocation(1);
+            assertEquals(0, STBImageWrite.nstbi_write_hdr_to_func(WriteBuffer.function(), out.context, 32, 3, 3, hdr));
+            CountingAllocators.failAllocation(0);
+            assertEquals(0, out.calls());
+            assertEquals(0, CountingAllocators.liveBlocks());
+        }
+    }
+
+    static byte[] inflate(byte[] zlib, int length) {
+        java.util.zip.Inflater inflater = new java.util.zip.Inflater();
+        inflater.setInput(zlib);
+        byte[] out = new byte[length + 1];
+        try {
+            int n = inflater.inflate(out);
+            assertTrue(inflater.finished(), "a whole zlib stream");
+            return Arrays.copyOf(out, n);
+        } catch (java.util.zip.DataFormatException e) {
+            throw new AssertionError(e);
+        } finally {
+            inflater.end();
+        }
+    }
+
+    // ---- Decoding under allocation failure --------------------------------------------------------
+
+    interface Load {
+        long from(long data, int length, int[] x, int[] y, int[] n);
+    }
+
+    /**
+     * 8-bit and 16-bit PNGs loaded as 8-bit, 16-bit and float pixels, flipped or not, with the k-th
+     * allocation failing for every k of a successful load: each failed load reports "Out of memory"
+     * (the float loader reports a failure of the 8-bit decode under it as an unknown image) and
+     * leaves no block behind.
+     */
+    static void pngLoadUnderAllocationFailure() {
+        BufferedImage grey16 = new BufferedImage(20, 12, BufferedImage.TYPE_USHORT_GRAY);
+        BufferedImage rgb8 = ImageFixtures.pattern(20, 12, BufferedImage.TYPE_3BYTE_BGR);
+        for (int y = 0; y < 12; y++) {
+            for (int x = 0; x < 20; x++) {
+                grey16.getRaster().setSample(x, y, 0, (x * 3001 + y * 977) & 0xffff);
+            }
+        }
+        Map<String, Load> loads = new LinkedHashMap<>();
+        loads.put("8-bit", (d, l, x, y, n) -> STBImage.nstbi_load_from_memory(d, l, x, y, n, 0));
+        loads.put("16-bit", (d, l, x, y, n) -> STBImage.nstbi_load_16_from_memory(d, l, x, y, n, 0));
+        loads.put("float", (d, l, x, y, n) -> STBImage.nstbi_loadf_from_memory(d, l, x, y, n, 0));
+        for (BufferedImage image : new BufferedImage[] {grey16, rgb8}) {
+            try (NativeBytes png = new NativeBytes(ImageFixtures.encode(image, "png"))) {
+                for (Map.Entry<String, Load> load : loads.entrySet()) {
+                    for (int flip = 0; flip <= 1; flip++) {
+                        String what = image.getType() + " as " + load.getKey() + ", flip " + flip;
+                        STBImage.stbi_set_flip_vertically_on_load_thread(flip);
+                        Load l = load.getValue();
+                        long allocations = allocationsOf(() -> {
+                            long pixels = l.from(png.address, png.length, new int[1], new int[1], new int[1]);
+                            assertNotEquals(0, pixels, what);
+                            STBImage.nstbi_image_free(pixels);
+                        });
+                        for (int k = 1; k <= allocations; k++) {
+                            CountingAllocators.reset();
+                            CountingAllocators.failAllocation(k);
+                            long pixels = l.from(png.address, png.length, new int[1], new int[1], new int[1]);
+                            CountingAllocators.failAllocation(0);
+                            assertEquals(0, pixels, what + ": allocation " + k);
+                            String reason = ImageFixtures.failure();
+                            assertTrue(reason.equals("Out of memory")
+                                    || load.getKey().equals("float") && reason.equals(ImageFixtures.UNKNOWN),
+                                    what + ": allocation " + k + ": " + reason);
+                            assertEquals(0, CountingAllocators.liveBlocks(), what + ": allocation " + k);
+                        }
+                    }
+                }
+            } finally {
+                STBImage.stbi_set_flip_vertically_on_load_thread(0);
+            }
+        }
+    }
+}

@@ -1,0 +1,48 @@
+package org.zarvik.stb.test;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.stream.Stream;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.MethodSource;
+
+/**
+ * The faults of stb that the library mends (its patches to stb's headers, and its guards), each
+ * reproduced in a JVM of its own: a fault that comes back crashes or fails only its case. The
+ * child's heap is kept dirty (MALLOC_PERTURB_), so that memory read before it is written shows.
+ */
+class MendedFaultsTest {
+    static Stream<String> cases() {
+        return MendedFaults.CASES.keySet().stream();
+    }
+
+    @ParameterizedTest
+    @MethodSource("cases")
+    void mendedInAJvmOfItsOwn(String name) throws Exception {
+        List<String> command = new ArrayList<>();
+        command.add(Path.of(System.getProperty("java.home"), "bin", "java").toString());
+        command.add("-Xcheck:jni");
+        command.addAll(MendedFaults.CASES.get(name).jvmOptions());
+        for (String property : new String[] {"zarvik.stb.library", "zarvik.stb.hostsupport", "zarvik.stb.testsupport",
+                "zarvik.stb.source",
+                "zarvik.stb.workdir"}) {
+            command.add("-D" + property + "=" + System.getProperty(property));
+        }
+        command.add("-cp");
+        command.add(System.getProperty("zarvik.stb.testclasspath"));
+        command.add(MendedFaults.class.getName());
+        command.add(name);
+        ProcessBuilder builder = new ProcessBuilder(command).redirectErrorStream(true);
+        builder.environment().put("MALLOC_PERTURB_", "165");
+        builder.environment().put("MALLOC_ARENA_MAX", "1");
+        Process child = builder.start();
+        String output = new String(child.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
+        assertEquals(0, child.waitFor(), output);
+        assertTrue(output.contains("mended: " + name), output);
+    }
+}

@@ -1,0 +1,101 @@
+package org.zarvik.stb.test.mutation;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import java.io.ByteArrayOutputStream;
+import java.io.PrintStream;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.List;
+import java.util.Random;
+import org.junit.jupiter.api.Test;
+import org.zarvik.stb.host.Memory;
+import org.zarvik.stb.test.TestSupport;
+
+/**
+ * The mutation run in the suite: every systematic mutation of the font inputs and 300 random
+ * ones, in child JVMs, without a crash or hang; and the run itself counts a crashing child and
+ * goes on.
+ */
+class MutationRunTest {
+    /** Crashes the JVM on its second systematic mutation, to show that the run survives it. */
+    public static final class CrashProbe implements MutationFamily {
+        @Override
+        public String name() {
+            return "probe";
+        }
+
+        @Override
+        public List<Path> inputs() {
+            return List.of(TestSupport.sourceDir().resolve("tests/fixtures/fonts/kern.ttf"));
+        }
+
+        @Override
+        public int systematicCount(byte[] input) {
+            return 3;
+        }
+
+        @Override
+        public Mutation systematic(byte[] input, int k) {
+            return new Mutation("probe", "k " + k, new byte[] {(byte) k});
+        }
+
+        @Override
+        public Mutation random(byte[] input, Random random) {
+            return new Mutation("probe", "random", new byte[] {0});
+        }
+
+        @Override
+        public void exercise(byte[] data) {
+            if (data[0] == 1) {
+                Memory.getInt(8); // reads the zero page: the JVM dies
+            }
+            if (data[0] == 2) {
+                throw new IllegalStateException("probe 2");
+            }
+        }
+    }
+
+    static MutationRun.Options options(long count, List<String> families, String dir) {
+        return new MutationRun.Options(0, count, 1, 2, 2000, families, TestSupport.workDir(dir));
+    }
+
+    @Test
+    void fontMutationsNeverCrash() throws Exception {
+        ByteArrayOutputStream printed = new ByteArrayOutputStream();
+        List<MutationRun.Report> reports = MutationRun.run(options(-1, List.of("fonts"), "mutation-fonts"),
+                new PrintStream(printed, true, StandardCharsets.UTF_8));
+        String text = printed.toString(StandardCharsets.UTF_8);
+        System.out.println(text);
+        MutationRun.Report fonts = reports.get(0);
+        long systematic = new MutationRun.Mutator(new FontMutations(), 1).systematic;
+        assertTrue(systematic > 100, "truncations at the table boundaries of every input: " + systematic);
+        assertEquals(systematic + 300, fonts.mutations(), "every mutation ran");
+        assertEquals(List.of(), fonts.crashes(), "crashes");
+        assertEquals(List.of(), fonts.hangs(), "hangs");
+        assertTrue(fonts.accepted() > 0, "some flips leave a usable font");
+        assertTrue(fonts.exceptions().keySet().stream().anyMatch(m -> m.startsWith("StbException: font data is damaged: ")),
+                "damage is reported by the check: " + fonts.exceptions().keySet());
+        assertTrue(text.contains("crashes: 0") && text.contains("exceptions by message"), text);
+    }
+
+    @Test
+    void aCrashIsCountedAndTheRunGoesOn() throws Exception {
+        Path crashes = TestSupport.workDir("mutation-probe");
+        try (var old = Files.list(crashes)) {
+            for (Path p : old.toList()) {
+                Files.delete(p);
+            }
+        }
+        MutationRun.Options o = new MutationRun.Options(0, 6, 1, 1, 2000, List.of(CrashProbe.class.getName()), crashes);
+        MutationRun.Report probe = MutationRun.run(o, new PrintStream(new ByteArrayOutputStream())).get(0);
+        assertEquals(6, probe.mutations(), "the run went on after the crash");
+        assertEquals(1, probe.crashes().size(), "one crash: " + probe.crashes());
+        assertTrue(probe.crashes().get(0).startsWith("#1 kern.ttf probe k 1"), probe.crashes().get(0));
+        assertEquals(4, probe.accepted());
+        assertEquals(1L, probe.exceptions().get("IllegalStateException: probe N"));
+        assertTrue(Files.exists(crashes.resolve("probe-1.bin")), "the crashing input is saved");
+    }
+}
