@@ -4,7 +4,6 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.nio.charset.StandardCharsets;
-import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.stream.Stream;
@@ -24,8 +23,7 @@ class MendedFaultsTest {
     @ParameterizedTest
     @MethodSource("cases")
     void mendedInAJvmOfItsOwn(String name) throws Exception {
-        List<String> command = new ArrayList<>();
-        command.add(Path.of(System.getProperty("java.home"), "bin", "java").toString());
+        List<String> command = new ArrayList<>(TestSupport.javaCommand());
         command.add("-Xcheck:jni");
         command.addAll(MendedFaults.CASES.get(name).jvmOptions());
         for (String property : new String[] {"zarvik.stb.library", "zarvik.stb.hostsupport", "zarvik.stb.testsupport",

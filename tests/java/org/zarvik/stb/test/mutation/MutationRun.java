@@ -18,6 +18,7 @@ import java.util.TreeMap;
 import java.util.concurrent.BlockingQueue;
 import java.util.concurrent.LinkedBlockingQueue;
 import java.util.concurrent.TimeUnit;
+import org.zarvik.stb.test.TestSupport;
 import org.zarvik.stb.test.mutation.MutationFamily.Mutation;
 
 /**
@@ -259,8 +260,8 @@ public final class MutationRun {
             long deadline, Report report) throws IOException, InterruptedException {
         Files.createDirectories(options.crashDir());
         long end = Math.min(count, start + (long) stride * options.batch());
-        List<String> command = new ArrayList<>(List.of(Paths.get(System.getProperty("java.home"), "bin", "java").toString(),
-                "-Xmx512m", "-XX:ErrorFile=" + options.crashDir().toAbsolutePath().resolve("hs_err_%p.log"),
+        List<String> command = new ArrayList<>(TestSupport.javaCommand());
+        command.addAll(List.of("-Xmx512m", "-XX:ErrorFile=" + options.crashDir().toAbsolutePath().resolve("hs_err_%p.log"),
                 "-Dzarvik.stb.library=" + System.getProperty("zarvik.stb.library"),
                 "-Dzarvik.stb.hostsupport=" + System.getProperty("zarvik.stb.hostsupport"),
                 "-Dzarvik.stb.source=" + System.getProperty("zarvik.stb.source", "."), "-cp", classPath(),
