@@ -1,5 +1,5 @@
-# The jar users get: the host classes, both native libraries under a platform folder per platform (the loader,
-# org.zarvik.stb.Library, extracts them at first use), the licences, and a manifest with the version
+# The jar users get: the host classes, both native libraries under a folder per platform (the
+# loader, org.zarvik.stb.Library, extracts them at first use), the licences, and a manifest with the version
 # and module name. Also its sources jar, javadoc jar and pom (org.zarvik:zarvik-stb).
 # Included from the top-level CMakeLists.txt once zarvik_stb_classes (the compiled classes, with
 # their sources in host_java_all), zarvik_stb and zarvik_hostsupport exist; defines zarvik_stb_java.
@@ -7,6 +7,9 @@
 set(generated_java "${CMAKE_BINARY_DIR}/generated/java")
 configure_file("${CMAKE_SOURCE_DIR}/build/pom.xml.in" "${CMAKE_BINARY_DIR}/zarvik-stb.pom" @ONLY)
 get_target_property(classes_jar zarvik_stb_classes JAR_FILE)
+
+# Resources beside the classes: the ImageIO and javax.sound service registrations.
+file(GLOB_RECURSE host_resources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/host/resources/*")
 
 set(host_jar "${CMAKE_BINARY_DIR}/zarvik-stb.jar")
 set(jar_stage "${CMAKE_BINARY_DIR}/jar-stage")
@@ -39,10 +42,11 @@ add_custom_command(OUTPUT "${host_jar}"
   ${other_platform_commands}
   COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/LICENSE" "${CMAKE_SOURCE_DIR}/THIRD-PARTY"
           "${jar_stage}/META-INF/"
+  COMMAND ${CMAKE_COMMAND} -E copy_directory "${CMAKE_SOURCE_DIR}/host/resources" "${jar_stage}"
   COMMAND ${CMAKE_COMMAND} -E copy "${classes_jar}" "${host_jar}"
   COMMAND ${Java_JAR_EXECUTABLE} --update --file "${host_jar}" -C "${jar_stage}" org -C "${jar_stage}" META-INF
   DEPENDS zarvik_stb zarvik_hostsupport zarvik_stb_classes "${classes_jar}" ${other_platform_libraries}
-          "${CMAKE_SOURCE_DIR}/LICENSE" "${CMAKE_SOURCE_DIR}/THIRD-PARTY"
+          "${CMAKE_SOURCE_DIR}/LICENSE" "${CMAKE_SOURCE_DIR}/THIRD-PARTY" ${host_resources}
   COMMENT "Packing the classes and native libraries into zarvik-stb.jar"
   VERBATIM)
 add_custom_target(zarvik_stb_java ALL DEPENDS "${host_jar}")

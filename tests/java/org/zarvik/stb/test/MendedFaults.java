@@ -53,6 +53,7 @@ final class MendedFaults {
         CASES.put("writersUnderAllocationFailure", new Case(MendedFaults::writersUnderAllocationFailure, List.of()));
         CASES.put("pngLoadUnderAllocationFailure", new Case(MendedFaults::pngLoadUnderAllocationFailure, List.of()));
         CASES.put("glyphsUnderAllocationFailure", new Case(MendedFaults::glyphsUnderAllocationFailure, List.of()));
+        CASES.put("picFailedDecode", new Case(MendedFaults::picFailedDecode, List.of()));
     }
 
     public static void main(String[] args) {
@@ -398,6 +399,33 @@ final class MendedFaults {
                         }
                     }
                 }
+            }
+        }
+        assertEquals(0, CountingAllocators.liveBlocks());
+    }
+
+    // ---- Loaders ----------------------------------------------------------------------------------
+
+    /**
+     * A Softimage PIC whose packets end early: the load fails with the loader's reason for every
+     * wanted channel count (the freed result used to go on to the channel conversion), and the
+     * complete file still decodes.
+     */
+    static void picFailedDecode() {
+        byte[] whole = ImageFixtures.pic(4, 4, 0xe0);
+        byte[] cut = Arrays.copyOf(whole, whole.length - 40);
+        for (int wanted = 0; wanted <= 4; wanted++) {
+            try (NativeBytes file = new NativeBytes(cut)) {
+                int[] x = {0}, y = {0}, n = {0};
+                assertEquals(0, STBImage.nstbi_load_from_memory(file.address, file.length, x, y, n, wanted),
+                        "wanted " + wanted);
+                assertEquals("PIC file too short", ImageFixtures.failure(), "wanted " + wanted);
+            }
+            try (NativeBytes file = new NativeBytes(whole)) {
+                int[] x = {0}, y = {0}, n = {0};
+                long decoded = STBImage.nstbi_load_from_memory(file.address, file.length, x, y, n, wanted);
+                assertNotEquals(0, decoded, "wanted " + wanted + ": " + ImageFixtures.failure());
+                STBImage.nstbi_image_free(decoded);
             }
         }
         assertEquals(0, CountingAllocators.liveBlocks());
