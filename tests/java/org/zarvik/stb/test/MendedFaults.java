@@ -44,6 +44,7 @@ final class MendedFaults {
         CASES.put("uninstalledTable", new Case(MendedFaults::uninstalledTable, List.of()));
         CASES.put("gifDisposePrevious", new Case(MendedFaults::gifDisposePrevious, List.of()));
         CASES.put("gifFlipWantedChannels", new Case(MendedFaults::gifFlipWantedChannels, List.of()));
+        CASES.put("picFailedLoad", new Case(MendedFaults::picFailedLoad, List.of()));
         CASES.put("vorbisCommentLengths", new Case(MendedFaults::vorbisCommentLengths, List.of()));
         // The interpreter only, so that no JIT compilation allocates from libc's heap while it is measured.
         CASES.put("vorbisFailedOpenLeaksNothing", new Case(MendedFaults::vorbisFailedOpenLeaksNothing, List.of("-Xint")));
@@ -232,6 +233,41 @@ final class MendedFaults {
             }
         }
         assertEquals(0, CountingAllocators.liveBlocks());
+    }
+
+    // ---- PIC ----------------------------------------------------------------------------------------
+
+    /**
+     * A PIC cut inside its pixel packets, loaded with every wanted channel count: the load fails
+     * with stb's reason and leaves nothing allocated (the null result used to be converted to 1 to
+     * 3 channels, a read through null); the whole file still loads with every count.
+     */
+    static void picFailedLoad() {
+        byte[] cut = reproducer("pic_truncated_pixels.pic");
+        byte[] whole = Fonts.read(TestSupport.sourceDir().resolve("tests/fixtures/images/rgb.pic"));
+        for (int reqComp = 0; reqComp <= 4; reqComp++) {
+            int[] x = new int[1], y = new int[1], n = new int[1];
+            try (NativeBytes file = new NativeBytes(cut)) {
+                assertEquals(0, STBImage.nstbi_load_from_memory(file.address, file.length, x, y, n, reqComp),
+                        "wanted " + reqComp);
+            }
+            assertEquals("PIC file too short", ImageFixtures.failure(), "wanted " + reqComp);
+            assertEquals(0, CountingAllocators.liveBlocks(), "wanted " + reqComp);
+            try (NativeBytes file = new NativeBytes(whole)) {
+                long pixels = STBImage.nstbi_load_from_memory(file.address, file.length, x, y, n, reqComp);
+                assertTrue(pixels != 0, "the whole file, wanted " + reqComp);
+                assertEquals(3, x[0]);
+                assertEquals(2, y[0]);
+                assertEquals(3, n[0]);
+                byte[] rgb = NativeMemory.getBytes(pixels, 3 * 2 * (reqComp == 0 ? 3 : reqComp));
+                STBImage.nstbi_image_free(pixels);
+                if (reqComp == 3 || reqComp == 0) {
+                    for (int i = 0; i < 18; i++) {
+                        assertEquals(i * 14, rgb[i] & 0xff, "value " + i);
+                    }
+                }
+            }
+        }
     }
 
     // ---- Vorbis -----------------------------------------------------------------------------------

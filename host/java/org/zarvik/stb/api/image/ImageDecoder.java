@@ -427,6 +427,11 @@ public final class ImageDecoder {
     // ---- Limits --------------------------------------------------------------------------
 
     private void checkPixels(ImageInfo header, int frames, EncodedData data) {
+        if (header.width() < 1 || header.height() < 1) {
+            // stb reads the width of a Radiance size line cut at its end as 0: a block of no pixels
+            throw new StbException("cannot decode image: its header gives a size of " + header.width() + " x "
+                    + header.height());
+        }
         boolean gif = Gif.isGif(data.view());
         long canvases = gif ? (long) frames + CANVASES_BESIDE_GIF_FRAMES : 1;
         long pixels = (long) header.width() * header.height();

@@ -80,6 +80,8 @@ class ImageMistakesTest {
                         NoSuchFileException.class, "/nonexistent/image.png"),
                 mistake("a directory", () -> DECODER.decode(TestSupport.sourceDir(), PixelType.UINT8, 0),
                         java.io.IOException.class, ""),
+                mistake("HDR cut after its size line", () -> DECODER.decode(ApiSamples.hdrCutAtWidth()),
+                        StbException.class, "cannot decode image: its header gives a size of 0 x 3"),
                 mistake("GIF decoder on a PNG", () -> DECODER.decodeFrames(PNG, 0),
                         StbException.class, "cannot decode GIF: Image was not as a gif type."),
                 mistake("pixel limit 0", () -> DECODER.withMaxPixels(0), IllegalArgumentException.class,
