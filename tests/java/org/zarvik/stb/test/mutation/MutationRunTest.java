@@ -128,6 +128,16 @@ class MutationRunTest {
                 + "naming an error)", e.getMessage());
     }
 
+    /** A comment count that the packet holds but whose last length is cut by the packet's end. */
+    @Test
+    void aCommentLengthCutByThePacketEndIsRefusedByStb() throws Exception {
+        VorbisMutations family = new VorbisMutations();
+        byte[] stream = new MutationRun.Mutator(family, 1).mutation(5060).mutation().data();
+        Exception e = org.junit.jupiter.api.Assertions.assertThrows(Exception.class, () -> family.exercise(stream));
+        assertEquals(org.zarvik.stb.api.audio.VorbisException.class, e.getClass(), String.valueOf(e));
+        assertEquals("opening a stream of 5390 bytes: VORBIS_invalid_setup", e.getMessage());
+    }
+
     @Test
     void aCrashIsCountedAndTheRunGoesOn() throws Exception {
         Path crashes = TestSupport.workDir("mutation-probe");
