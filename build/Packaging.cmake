@@ -19,6 +19,9 @@ else()
 endif()
 set(native_folder "org/zarvik/stb/native/${native_os}-${native_arch}")
 
+# Resources beside the classes: the ImageIO and javax.sound service registrations.
+file(GLOB_RECURSE host_resources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/host/resources/*")
+
 set(host_jar "${CMAKE_BINARY_DIR}/zarvik-stb.jar")
 set(jar_stage "${CMAKE_BINARY_DIR}/jar-stage")
 add_custom_command(OUTPUT "${host_jar}"
@@ -28,10 +31,11 @@ add_custom_command(OUTPUT "${host_jar}"
           "${jar_stage}/${native_folder}/"
   COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/LICENSE" "${CMAKE_SOURCE_DIR}/THIRD-PARTY"
           "${jar_stage}/META-INF/"
+  COMMAND ${CMAKE_COMMAND} -E copy_directory "${CMAKE_SOURCE_DIR}/host/resources" "${jar_stage}"
   COMMAND ${CMAKE_COMMAND} -E copy "${classes_jar}" "${host_jar}"
   COMMAND ${Java_JAR_EXECUTABLE} --update --file "${host_jar}" -C "${jar_stage}" org -C "${jar_stage}" META-INF
   DEPENDS zarvik_stb zarvik_hostsupport zarvik_stb_classes "${classes_jar}"
-          "${CMAKE_SOURCE_DIR}/LICENSE" "${CMAKE_SOURCE_DIR}/THIRD-PARTY"
+          "${CMAKE_SOURCE_DIR}/LICENSE" "${CMAKE_SOURCE_DIR}/THIRD-PARTY" ${host_resources}
   COMMENT "Packing the classes and native libraries into zarvik-stb.jar"
   VERBATIM)
 add_custom_target(zarvik_stb_java ALL DEPENDS "${host_jar}")

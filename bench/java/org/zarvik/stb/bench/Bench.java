@@ -89,6 +89,7 @@ public final class Bench {
         Bench bench = new Bench(smoke, out);
         bench.boundary();
         bench.families();
+        PluginBench.run(bench);
         new FlagRun(bench).run();
         bench.report();
     }

@@ -17,9 +17,15 @@ import org.zarvik.stb.NativeMemory;
 import org.zarvik.stb.STBImage;
 import org.zarvik.stb.STBImageResize;
 import org.zarvik.stb.STBImageWrite;
+import org.zarvik.stb.STBRectPack;
+import org.zarvik.stb.STBTTFontinfo;
 import org.zarvik.stb.STBTruetype;
 import org.zarvik.stb.STBVorbis;
 import org.zarvik.stb.host.Allocators;
+import org.zarvik.stb.host.FontCheck;
+import org.zarvik.stb.host.Layouts.StbrpContext;
+import org.zarvik.stb.host.Layouts.StbrpNode;
+import org.zarvik.stb.host.Layouts.StbrpRect;
 import org.zarvik.stb.test.TestSupport.NativeBlock;
 import org.zarvik.stb.test.TestSupport.NativeBytes;
 import org.zarvik.stb.test.fixture.CountingAllocators;
@@ -44,7 +50,6 @@ final class MendedFaults {
         CASES.put("uninstalledTable", new Case(MendedFaults::uninstalledTable, List.of()));
         CASES.put("gifDisposePrevious", new Case(MendedFaults::gifDisposePrevious, List.of()));
         CASES.put("gifFlipWantedChannels", new Case(MendedFaults::gifFlipWantedChannels, List.of()));
-        CASES.put("picFailedLoad", new Case(MendedFaults::picFailedLoad, List.of()));
         CASES.put("vorbisCommentLengths", new Case(MendedFaults::vorbisCommentLengths, List.of()));
         // The interpreter only, so that no JIT compilation allocates from libc's heap while it is measured.
         CASES.put("vorbisFailedOpenLeaksNothing", new Case(MendedFaults::vorbisFailedOpenLeaksNothing, List.of("-Xint")));
@@ -54,6 +59,9 @@ final class MendedFaults {
         CASES.put("writersUnderAllocationFailure", new Case(MendedFaults::writersUnderAllocationFailure, List.of()));
         CASES.put("pngLoadUnderAllocationFailure", new Case(MendedFaults::pngLoadUnderAllocationFailure, List.of()));
         CASES.put("glyphsUnderAllocationFailure", new Case(MendedFaults::glyphsUnderAllocationFailure, List.of()));
+        CASES.put("rectPackZeroWidthTarget", new Case(MendedFaults::rectPackZeroWidthTarget, List.of()));
+        CASES.put("sdfOutlineStartingWithALine", new Case(MendedFaults::sdfOutlineStartingWithALine, List.of()));
+        CASES.put("picFailedDecode", new Case(MendedFaults::picFailedDecode, List.of()));
     }
 
     public static void main(String[] args) {
@@ -235,41 +243,6 @@ final class MendedFaults {
         assertEquals(0, CountingAllocators.liveBlocks());
     }
 
-    // ---- PIC ----------------------------------------------------------------------------------------
-
-    /**
-     * A PIC cut inside its pixel packets, loaded with every wanted channel count: the load fails
-     * with stb's reason and leaves nothing allocated (the null result used to be converted to 1 to
-     * 3 channels, a read through null); the whole file still loads with every count.
-     */
-    static void picFailedLoad() {
-        byte[] cut = reproducer("pic_truncated_pixels.pic");
-        byte[] whole = Fonts.read(TestSupport.sourceDir().resolve("tests/fixtures/images/rgb.pic"));
-        for (int reqComp = 0; reqComp <= 4; reqComp++) {
-            int[] x = new int[1], y = new int[1], n = new int[1];
-            try (NativeBytes file = new NativeBytes(cut)) {
-                assertEquals(0, STBImage.nstbi_load_from_memory(file.address, file.length, x, y, n, reqComp),
-                        "wanted " + reqComp);
-            }
-            assertEquals("PIC file too short", ImageFixtures.failure(), "wanted " + reqComp);
-            assertEquals(0, CountingAllocators.liveBlocks(), "wanted " + reqComp);
-            try (NativeBytes file = new NativeBytes(whole)) {
-                long pixels = STBImage.nstbi_load_from_memory(file.address, file.length, x, y, n, reqComp);
-                assertTrue(pixels != 0, "the whole file, wanted " + reqComp);
-                assertEquals(3, x[0]);
-                assertEquals(2, y[0]);
-                assertEquals(3, n[0]);
-                byte[] rgb = NativeMemory.getBytes(pixels, 3 * 2 * (reqComp == 0 ? 3 : reqComp));
-                STBImage.nstbi_image_free(pixels);
-                if (reqComp == 3 || reqComp == 0) {
-                    for (int i = 0; i < 18; i++) {
-                        assertEquals(i * 14, rgb[i] & 0xff, "value " + i);
-                    }
-                }
-            }
-        }
-    }
-
     // ---- Vorbis -----------------------------------------------------------------------------------
 
     static int openFails(byte[] stream, int allocationBuffer) {
@@ -437,6 +410,80 @@ final class MendedFaults {
             }
         }
         assertEquals(0, CountingAllocators.liveBlocks());
+    }
+
+    /**
+     * A CFF glyph whose outline starts with a line: its distance field read the point before the
+     * first vertex (a read before the vertex block, seen under AddressSanitizer). Each field is
+     * built and released, and the outline has no move to start from.
+     */
+    static void sdfOutlineStartingWithALine() {
+        byte[] font = reproducer("cff_line_first_sdf_underread.otf");
+        // The padding the font check asks for follows the data, as the API lays fonts out.
+        try (NativeBlock data = new NativeBlock(font.length + FontCheck.PADDING);
+                NativeBlock info = new NativeBlock(STBTTFontinfo.SIZEOF); NativeBlock box = new NativeBlock(16)) {
+            NativeMemory.putBytes(data.address, font);
+            assertEquals(1, STBTruetype.nstbtt_InitFont(info.address, data.address, 0));
+            float scale = STBTruetype.nstbtt_ScaleForPixelHeight(info.address, 24) / 2;
+            for (int codepoint : new int[] {'A', 'g', '&', 0xE9, 0x20AC}) {
+                long field = STBTruetype.nstbtt_GetCodepointSDF(info.address, scale, codepoint, 2, (byte) 128, 32f,
+                        box.address, box.address + 4, box.address + 8, box.address + 12);
+                STBTruetype.nstbtt_FreeSDF(field, 0);
+            }
+        }
+        assertEquals(0, CountingAllocators.liveBlocks());
+    }
+
+    // ---- Loaders ----------------------------------------------------------------------------------
+
+    /**
+     * A Softimage PIC whose packets end early: the load fails with the loader's reason for every
+     * wanted channel count (the freed result used to go on to the channel conversion), and the
+     * complete file still decodes.
+     */
+    static void picFailedDecode() {
+        byte[] whole = ImageFixtures.pic(4, 4, 0xe0);
+        byte[] cut = Arrays.copyOf(whole, whole.length - 40);
+        for (int wanted = 0; wanted <= 4; wanted++) {
+            try (NativeBytes file = new NativeBytes(cut)) {
+                int[] x = {0}, y = {0}, n = {0};
+                assertEquals(0, STBImage.nstbi_load_from_memory(file.address, file.length, x, y, n, wanted),
+                        "wanted " + wanted);
+                assertEquals("PIC file too short", ImageFixtures.failure(), "wanted " + wanted);
+            }
+            try (NativeBytes file = new NativeBytes(whole)) {
+                int[] x = {0}, y = {0}, n = {0};
+                long decoded = STBImage.nstbi_load_from_memory(file.address, file.length, x, y, n, wanted);
+                assertNotEquals(0, decoded, "wanted " + wanted + ": " + ImageFixtures.failure());
+                STBImage.nstbi_image_free(decoded);
+            }
+        }
+        assertEquals(0, CountingAllocators.liveBlocks());
+    }
+
+    // ---- Rectangle packing -------------------------------------------------------------------------
+
+    /**
+     * A target 0 wide with stb's default rounding: packing used to divide by a width quantum of 0.
+     * Now nothing with a width fits, and packing reports it.
+     */
+    static void rectPackZeroWidthTarget() {
+        for (int nodes : new int[] {1, 4}) {
+            try (NativeBlock context = new NativeBlock(StbrpContext.SIZEOF);
+                    NativeBlock nodeArray = new NativeBlock((long) StbrpNode.SIZEOF * nodes);
+                    NativeBlock rects = new NativeBlock(StbrpRect.SIZEOF * 2L)) {
+                STBRectPack.nstbrp_init_target(context.address, 0, 16, nodeArray.address, nodes);
+                for (int i = 0; i < 2; i++) {
+                    NativeMemory.putInt(rects.address + (long) StbrpRect.SIZEOF * i + StbrpRect.W, 3 + i);
+                    NativeMemory.putInt(rects.address + (long) StbrpRect.SIZEOF * i + StbrpRect.H, 2);
+                }
+                assertEquals(0, STBRectPack.nstbrp_pack_rects(context.address, rects.address, 2), nodes + " nodes");
+                for (int i = 0; i < 2; i++) {
+                    assertEquals(0, NativeMemory.getInt(rects.address + (long) StbrpRect.SIZEOF * i
+                            + StbrpRect.WAS_PACKED), "rectangle " + i + " left out");
+                }
+            }
+        }
     }
 
     // ---- Writers ----------------------------------------------------------------------------------

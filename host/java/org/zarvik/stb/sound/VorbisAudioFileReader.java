@@ -1,0 +1,207 @@
+package org.zarvik.stb.sound;
+
+import java.io.BufferedInputStream;
+import java.io.File;
+import java.io.IOException;
+import java.io.InputStream;
+import java.net.URL;
+import java.nio.file.Files;
+import java.util.HashMap;
+import java.util.List;
+import java.util.Map;
+import java.util.Objects;
+import javax.sound.sampled.AudioFileFormat;
+import javax.sound.sampled.AudioFormat;
+import javax.sound.sampled.AudioInputStream;
+import javax.sound.sampled.AudioSystem;
+import javax.sound.sampled.UnsupportedAudioFileException;
+import javax.sound.sampled.spi.AudioFileReader;
+import org.zarvik.stb.api.audio.VorbisComments;
+import org.zarvik.stb.api.audio.VorbisDecoder;
+import org.zarvik.stb.api.audio.VorbisException;
+
+/**
+ * Ogg Vorbis for {@link AudioSystem}, with stb_vorbis through the safe API's
+ * {@link VorbisDecoder}; found by {@code javax.sound} through
+ * {@code META-INF/services/javax.sound.sampled.spi.AudioFileReader} of the jar.
+ *
+ * <p>Audio streams give 16-bit signed little-endian PCM (what WAV holds) with the stream's channels
+ * (1 to 16) and rate, decoded a chunk at a time as they are read; their frame length is the
+ * stream's length. They support {@code mark} without a read limit and {@code reset} (the decoder
+ * seeks back), and {@code skip} seeks forward without decoding what it passes. Closing the audio
+ * stream closes the decoder and releases its memory.
+ *
+ * <p>Sources:
+ * <ul>
+ *   <li>a {@link File} is decoded from the file, read as needed;
+ *   <li>an {@link InputStream} or {@link URL} is first read to its end into memory, compressed
+ *       (stb's pull mode needs the whole stream to find its length and to seek), then decoded as
+ *       it is read. So the length is known and {@code Clip}s can be opened, at the cost of holding
+ *       the compressed stream (about 1 MB a minute) and of waiting for its end: an endless stream
+ *       such as a radio station cannot be opened this way; feed it to
+ *       {@link org.zarvik.stb.api.audio.VorbisPushDecoder} instead.
+ * </ul>
+ *
+ * <p>Whatever is not an Ogg Vorbis stream that stb decodes, told from its first page, is declined
+ * with an {@link UnsupportedAudioFileException} before anything else is read; an
+ * {@link InputStream} is then reset to where it was (it must support mark and reset, as
+ * {@link AudioSystem} requires; otherwise an {@link IOException} says so). Streams of other Ogg
+ * codecs and Vorbis streams of more than 16 channels are declined too, so other readers get their
+ * turn. A stream that is Ogg Vorbis but damaged gives an {@link IOException} with stb's reason.
+ *
+ * <p>{@code getAudioFileFormat} gives the channels, rate, frame length, byte length (of a file)
+ * and the properties {@code "duration"} (a {@link Long}, microseconds), and, from the comments,
+ * {@code "title"}, {@code "author"} (ARTIST), {@code "album"}, {@code "date"} and
+ * {@code "comment"} where the stream has them, and {@code "vorbis.vendor"}. For an
+ * {@link InputStream} it reads the first page only and resets the stream, so the length and
+ * comments are unknown ({@link AudioSystem#NOT_SPECIFIED}, no duration).
+ *
+ * <p>Thread safety: stateless; any number of threads may use one reader. Each audio stream is
+ * used by one thread at a time.
+ */
+public final class VorbisAudioFileReader extends AudioFileReader {
+    /** The file type of Ogg Vorbis streams, with the extension {@code ogg}. */
+    public static final AudioFileFormat.Type OGG = new AudioFileFormat.Type("OGG", "ogg");
+
+    /** Creates the reader; javax.sound does so through the service registry. */
+    public VorbisAudioFileReader() {}
+
+    @Override
+    public AudioFileFormat getAudioFileFormat(InputStream stream) throws UnsupportedAudioFileException, IOException {
+        OggVorbisHeader header = sniff(stream);
+        return new AudioFileFormat(OGG, pcm(header.channels(), header.sampleRate()), AudioSystem.NOT_SPECIFIED);
+    }
+
+    @Override
+    public AudioFileFormat getAudioFileFormat(URL url) throws UnsupportedAudioFileException, IOException {
+        Objects.requireNonNull(url, "url");
+        try (InputStream in = url.openStream()) {
+            byte[] stream = readAll(in, url.toString());
+            try (VorbisDecoder decoder = open(stream, url.toString())) {
+                return fileFormat(decoder, stream.length, url.toString());
+            }
+        }
+    }
+
+    @Override
+    public AudioFileFormat getAudioFileFormat(File file) throws UnsupportedAudioFileException, IOException {
+        Objects.requireNonNull(file, "file");
+        try (VorbisDecoder decoder = open(file)) {
+            return fileFormat(decoder, file.length(), file.toString());
+        }
+    }
+
+    @Override
+    public AudioInputStream getAudioInputStream(InputStream stream) throws UnsupportedAudioFileException, IOException {
+        sniff(stream);
+        byte[] bytes = readAll(stream, "the input stream");
+        return audioStream(open(bytes, "the input stream"), "the input stream");
+    }
+
+    @Override
+    public AudioInputStream getAudioInputStream(URL url) throws UnsupportedAudioFileException, IOException {
+        Objects.requireNonNull(url, "url");
+        try (InputStream in = url.openStream()) {
+            byte[] bytes = readAll(in, url.toString());
+            return audioStream(open(bytes, url.toString()), url.toString());
+        }
+    }
+
+    @Override
+    public AudioInputStream getAudioInputStream(File file) throws UnsupportedAudioFileException, IOException {
+        Objects.requireNonNull(file, "file");
+        return audioStream(open(file), file.toString());
+    }
+
+    // ---- Opening --------------------------------------------------------------------------------
+
+    /** Reads the first page with mark and reset; the stream is back where it was either way. */
+    private static OggVorbisHeader sniff(InputStream stream) throws UnsupportedAudioFileException, IOException {
+        Objects.requireNonNull(stream, "stream");
+        if (!stream.markSupported()) {
+            throw new IOException("the input stream does not support mark and reset, which reading its header needs;"
+                    + " wrap it in a BufferedInputStream");
+        }
+        stream.mark(OggVorbisHeader.MAX_BYTES);
+        try {
+            return OggVorbisHeader.read(stream);
+        } finally {
+            stream.reset();
+        }
+    }
+
+    private static byte[] readAll(InputStream in, String source) throws UnsupportedAudioFileException, IOException {
+        InputStream buffered = in.markSupported() ? in : new BufferedInputStream(in, OggVorbisHeader.MAX_BYTES);
+        sniff(buffered);
+        return buffered.readAllBytes();
+    }
+
+    private static VorbisDecoder open(File file) throws UnsupportedAudioFileException, IOException {
+        try (InputStream in = new BufferedInputStream(Files.newInputStream(file.toPath()), OggVorbisHeader.MAX_BYTES)) {
+            sniff(in);
+        }
+        try {
+            return VorbisDecoder.open(file.toPath());
+        } catch (VorbisException e) {
+            throw new IOException("cannot open the Ogg Vorbis file " + file + ": " + e.getMessage(), e);
+        }
+    }
+
+    private static VorbisDecoder open(byte[] stream, String source) throws IOException {
+        try {
+            return VorbisDecoder.open(stream);
+        } catch (VorbisException e) {
+            throw new IOException("cannot open the Ogg Vorbis stream of " + source + ": " + e.getMessage(), e);
+        }
+    }
+
+    private static long length(VorbisDecoder decoder, String source) throws IOException {
+        try {
+            return decoder.lengthInSamples();
+        } catch (VorbisException e) {
+            throw new IOException("cannot find the length of the Ogg Vorbis stream of " + source + ": "
+                    + e.getMessage(), e);
+        }
+    }
+
+    private static AudioInputStream audioStream(VorbisDecoder decoder, String source) throws IOException {
+        try {
+            long frames = length(decoder, source);
+            return new AudioInputStream(new VorbisPcmStream(decoder, frames),
+                    pcm(decoder.channels(), decoder.sampleRate()), frames);
+        } catch (IOException | RuntimeException | Error e) {
+            decoder.close();
+            throw e;
+        }
+    }
+
+    // ---- Formats -------------------------------------------------------------------------------
+
+    private static AudioFormat pcm(int channels, int rate) {
+        return new AudioFormat(AudioFormat.Encoding.PCM_SIGNED, rate, 16, channels, 2 * channels, rate, false);
+    }
+
+    private static AudioFileFormat fileFormat(VorbisDecoder decoder, long byteLength, String source) throws IOException {
+        long frames = length(decoder, source);
+        Map<String, Object> properties = new HashMap<>();
+        properties.put("duration", frames * 1_000_000L / decoder.sampleRate());
+        VorbisComments comments = decoder.comments();
+        properties.put("vorbis.vendor", comments.vendor());
+        String[][] fields = {{"title", "TITLE"}, {"author", "ARTIST"}, {"album", "ALBUM"}, {"date", "DATE"},
+                {"comment", "COMMENT"}};
+        for (String[] field : fields) {
+            List<String> values = comments.valuesOf(field[1]);
+            if (!values.isEmpty()) {
+                properties.put(field[0], String.join("; ", values));
+            }
+        }
+        int bytes = byteLength > Integer.MAX_VALUE ? AudioSystem.NOT_SPECIFIED : (int) byteLength;
+        int frameLength = frames > Integer.MAX_VALUE ? AudioSystem.NOT_SPECIFIED : (int) frames;
+        return new AudioFileFormat(OGG, pcm(decoder.channels(), decoder.sampleRate()), frameLength, properties) {
+            @Override
+            public int getByteLength() {
+                return bytes;
+            }
+        };
+    }
+}
