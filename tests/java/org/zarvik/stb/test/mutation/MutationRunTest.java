@@ -119,10 +119,16 @@ class MutationRunTest {
                 "damaged setups: " + ogg.exceptions().keySet());
     }
 
+    /** The random mutation of one Ogg fixture that a run with seed 1 draws as mutation {@code index}. */
+    static byte[] flipped(VorbisMutations family, String stream, long index) throws Exception {
+        byte[] input = Files.readAllBytes(TestSupport.sourceDir().resolve("tests/fixtures/vorbis/" + stream + ".ogg"));
+        return family.random(input, new Random(0x9E3779B97F4A7C15L + index)).data();
+    }
+
     @Test
     void aSetupStbRefusesWithoutAnErrorSaysSo() throws Exception {
         VorbisMutations family = new VorbisMutations();
-        byte[] stream = new MutationRun.Mutator(family, 1).mutation(328).mutation().data();
+        byte[] stream = flipped(family, "long", 328);
         Exception e = org.junit.jupiter.api.Assertions.assertThrows(Exception.class, () -> family.exercise(stream));
         assertEquals("opening a stream of 17644 bytes: VORBIS__no_error (stb_vorbis refused the headers without "
                 + "naming an error)", e.getMessage());
@@ -132,7 +138,7 @@ class MutationRunTest {
     @Test
     void aCommentLengthCutByThePacketEndIsRefusedByStb() throws Exception {
         VorbisMutations family = new VorbisMutations();
-        byte[] stream = new MutationRun.Mutator(family, 1).mutation(5060).mutation().data();
+        byte[] stream = flipped(family, "mono", 5060);
         Exception e = org.junit.jupiter.api.Assertions.assertThrows(Exception.class, () -> family.exercise(stream));
         assertEquals(org.zarvik.stb.api.audio.VorbisException.class, e.getClass(), String.valueOf(e));
         assertEquals("opening a stream of 5390 bytes: VORBIS_invalid_setup", e.getMessage());
