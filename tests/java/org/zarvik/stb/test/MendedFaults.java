@@ -17,9 +17,15 @@ import org.zarvik.stb.NativeMemory;
 import org.zarvik.stb.STBImage;
 import org.zarvik.stb.STBImageResize;
 import org.zarvik.stb.STBImageWrite;
+import org.zarvik.stb.STBRectPack;
+import org.zarvik.stb.STBTTFontinfo;
 import org.zarvik.stb.STBTruetype;
 import org.zarvik.stb.STBVorbis;
 import org.zarvik.stb.host.Allocators;
+import org.zarvik.stb.host.FontCheck;
+import org.zarvik.stb.host.Layouts.StbrpContext;
+import org.zarvik.stb.host.Layouts.StbrpNode;
+import org.zarvik.stb.host.Layouts.StbrpRect;
 import org.zarvik.stb.test.TestSupport.NativeBlock;
 import org.zarvik.stb.test.TestSupport.NativeBytes;
 import org.zarvik.stb.test.fixture.CountingAllocators;
@@ -53,6 +59,8 @@ final class MendedFaults {
         CASES.put("writersUnderAllocationFailure", new Case(MendedFaults::writersUnderAllocationFailure, List.of()));
         CASES.put("pngLoadUnderAllocationFailure", new Case(MendedFaults::pngLoadUnderAllocationFailure, List.of()));
         CASES.put("glyphsUnderAllocationFailure", new Case(MendedFaults::glyphsUnderAllocationFailure, List.of()));
+        CASES.put("rectPackZeroWidthTarget", new Case(MendedFaults::rectPackZeroWidthTarget, List.of()));
+        CASES.put("sdfOutlineStartingWithALine", new Case(MendedFaults::sdfOutlineStartingWithALine, List.of()));
         CASES.put("picFailedDecode", new Case(MendedFaults::picFailedDecode, List.of()));
         CASES.put("resizeIntSizes", new Case(MendedFaults::resizeIntSizes, List.of()));
     }
@@ -430,6 +438,28 @@ final class MendedFaults {
         assertEquals(0, CountingAllocators.liveBlocks());
     }
 
+    /**
+     * A CFF glyph whose outline starts with a line: its distance field read the point before the
+     * first vertex (a read before the vertex block, seen under AddressSanitizer). Each field is
+     * built and released, and the outline has no move to start from.
+     */
+    static void sdfOutlineStartingWithALine() {
+        byte[] font = reproducer("cff_line_first_sdf_underread.otf");
+        // The padding the font check asks for follows the data, as the API lays fonts out.
+        try (NativeBlock data = new NativeBlock(font.length + FontCheck.PADDING);
+                NativeBlock info = new NativeBlock(STBTTFontinfo.SIZEOF); NativeBlock box = new NativeBlock(16)) {
+            NativeMemory.putBytes(data.address, font);
+            assertEquals(1, STBTruetype.nstbtt_InitFont(info.address, data.address, 0));
+            float scale = STBTruetype.nstbtt_ScaleForPixelHeight(info.address, 24) / 2;
+            for (int codepoint : new int[] {'A', 'g', '&', 0xE9, 0x20AC}) {
+                long field = STBTruetype.nstbtt_GetCodepointSDF(info.address, scale, codepoint, 2, (byte) 128, 32f,
+                        box.address, box.address + 4, box.address + 8, box.address + 12);
+                STBTruetype.nstbtt_FreeSDF(field, 0);
+            }
+        }
+        assertEquals(0, CountingAllocators.liveBlocks());
+    }
+
     // ---- Loaders ----------------------------------------------------------------------------------
 
     /**
@@ -455,6 +485,31 @@ final class MendedFaults {
             }
         }
         assertEquals(0, CountingAllocators.liveBlocks());
+    }
+
+    // ---- Rectangle packing -------------------------------------------------------------------------
+
+    /**
+     * A target 0 wide with stb's default rounding: packing used to divide by a width quantum of 0.
+     * Now nothing with a width fits, and packing reports it.
+     */
+    static void rectPackZeroWidthTarget() {
+        for (int nodes : new int[] {1, 4}) {
+            try (NativeBlock context = new NativeBlock(StbrpContext.SIZEOF);
+                    NativeBlock nodeArray = new NativeBlock((long) StbrpNode.SIZEOF * nodes);
+                    NativeBlock rects = new NativeBlock(StbrpRect.SIZEOF * 2L)) {
+                STBRectPack.nstbrp_init_target(context.address, 0, 16, nodeArray.address, nodes);
+                for (int i = 0; i < 2; i++) {
+                    NativeMemory.putInt(rects.address + (long) StbrpRect.SIZEOF * i + StbrpRect.W, 3 + i);
+                    NativeMemory.putInt(rects.address + (long) StbrpRect.SIZEOF * i + StbrpRect.H, 2);
+                }
+                assertEquals(0, STBRectPack.nstbrp_pack_rects(context.address, rects.address, 2), nodes + " nodes");
+                for (int i = 0; i < 2; i++) {
+                    assertEquals(0, NativeMemory.getInt(rects.address + (long) StbrpRect.SIZEOF * i
+                            + StbrpRect.WAS_PACKED), "rectangle " + i + " left out");
+                }
+            }
+        }
     }
 
     // ---- Writers ----------------------------------------------------------------------------------
