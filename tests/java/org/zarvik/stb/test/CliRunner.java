@@ -28,9 +28,21 @@ final class CliRunner {
 
     /** Runs the tool's main class with the arguments, keeping standard output and standard error apart. */
     static SplitRun cliSplit(String... args) throws IOException, InterruptedException {
+        return cliSplitIn(null, args);
+    }
+
+    /**
+     * Runs the tool's main class in a working directory (null: this one's), keeping standard output
+     * and standard error apart.
+     */
+    static SplitRun cliSplitIn(Path directory, String... args) throws IOException, InterruptedException {
         Path err = Files.createTempFile(TestSupport.workDir("cli-runner"), "stderr", ".txt");
-        Process process = new ProcessBuilder(command(List.of(), cliClassPath(), withMain(args)))
-                .redirectError(err.toFile()).start();
+        ProcessBuilder builder = new ProcessBuilder(command(List.of(), cliClassPath(), withMain(args)))
+                .redirectError(err.toFile());
+        if (directory != null) {
+            builder.directory(directory.toFile());
+        }
+        Process process = builder.start();
         String out = new String(process.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
         int status = process.waitFor();
         String errors = Files.readString(err);

@@ -574,4 +574,58 @@ class JarLoadingTest {
         assertTrue(cli.output.contains(image + ": 6 x 4, 4"), cli.output);
         assertFalse(cli.output.contains(RESTRICTED), cli.output);
     }
+
+    /**
+     * The checked API, every family, on a JDK 24 or later with native access enabled as the README
+     * says: standard error stays empty (no native-access warning, no sun.misc.Unsafe warning, no
+     * warning at all), from the jar on the class path and on the module path; and the command-line
+     * tool's commands print no warning either.
+     */
+    @Test
+    void theApiOnANewerJdkPrintsNoWarning() throws Exception {
+        List<String> java = newerJdk();
+        assumeTrue(java != null, "no JDK 24 or later for this platform in /usr/lib/jvm");
+        Path cache = fresh("api-native-access");
+        List<String> expectedLines = ApiProbe.results(TestSupport.sourceDir(), base.resolve("api-in-process"));
+        List<List<String>> launches = List.of(
+                List.of("--enable-native-access=ALL-UNNAMED", "-cp", jar + ":" + probeClasses),
+                List.of("--module-path", jar.toString(), "--add-modules", "org.zarvik.stb",
+                        "--enable-native-access=org.zarvik.stb", "-cp", probeClasses.toString()));
+        for (List<String> launch : launches) {
+            List<String> command = new ArrayList<>(java);
+            command.addAll(List.of("-Djava.awt.headless=true", "-Dzarvik.stb.cache=" + cache));
+            command.addAll(launch);
+            command.addAll(List.of(ApiProbe.class.getName(), TestSupport.sourceDir().toAbsolutePath().toString(),
+                    base.resolve("api-out-" + CHILDREN.incrementAndGet()).toString()));
+            Path err = base.resolve("api-stderr-" + CHILDREN.incrementAndGet() + ".txt");
+            ProcessBuilder builder = new ProcessBuilder(command).redirectError(err.toFile());
+            builder.environment().remove("LD_LIBRARY_PATH");
+            Process process = builder.start();
+            String out = new String(process.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
+            int status = process.waitFor();
+            String errors = Files.readString(err);
+            assertEquals(0, status, launch + ": " + out + errors);
+            assertEquals("", errors, launch + ": standard error");
+            assertEquals(expectedLines, out.lines().collect(Collectors.toList()), launch.toString());
+        }
+
+        Path cliJar = Paths.get(System.getProperty("zarvik.stb.builddir"), "zarvik-stb-cli.jar");
+        Path image = base.resolve("api-in-process/api-probe.png");
+        String[][] commands = {{"info", image.toString()},
+            {"resize", image.toString(), "3", "2", base.resolve("api-cli-small.jpg").toString()},
+            {"text", TestSupport.sourceDir().resolve("tests/fixtures/fonts/kern.ttf").toString(), "30", "AVA",
+                base.resolve("api-cli-text.png").toString()},
+            {"ogg2wav", TestSupport.sourceDir().resolve("tests/fixtures/vorbis/short.ogg").toString(),
+                base.resolve("api-cli-short.wav").toString()},
+            {"noise", "16", "16", base.resolve("api-cli-noise.png").toString()}};
+        for (String[] args : commands) {
+            List<String> command = new ArrayList<>(java);
+            command.addAll(List.of("-Dzarvik.stb.cache=" + cache, "-jar",
+                    cliJar.toString()));
+            command.addAll(List.of(args));
+            Run cli = finish(start(List.of(), command));
+            assertEquals(0, cli.status, String.join(" ", args) + ": " + cli.output);
+            assertFalse(cli.output.contains("WARNING"), String.join(" ", args) + ": " + cli.output);
+        }
+    }
 }

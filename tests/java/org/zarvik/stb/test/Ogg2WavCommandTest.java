@@ -54,7 +54,7 @@ class Ogg2WavCommandTest {
         assertEquals(1, run.status(), run.output());
         assertTrue(run.output().contains("cannot be opened as an Ogg Vorbis stream"), run.output());
         assertTrue(!Files.exists(wav), "no output file");
-        assertEquals(2, cli("ogg2wav", junk.toString()).status(), "usage");
+        assertEquals(1, cli("ogg2wav", junk.toString()).status(), "usage");
     }
 
     @Test

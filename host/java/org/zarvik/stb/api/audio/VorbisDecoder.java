@@ -247,7 +247,10 @@ public final class VorbisDecoder implements AutoCloseable {
     }
 
     static VorbisException openFailure(String what, int error, DecoderMemory memory) {
-        return new VorbisException(what, error, error == VORBIS_outofmem ? memory.outOfMemoryDetail() : null);
+        // stb's header parser gives up on a few damaged setups without recording an error
+        String detail = error == VORBIS_outofmem ? memory.outOfMemoryDetail()
+                : error == VORBIS__no_error ? "stb_vorbis refused the headers without naming an error" : null;
+        return new VorbisException(what, error, detail);
     }
 
     /**

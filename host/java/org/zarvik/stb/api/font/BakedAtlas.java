@@ -139,6 +139,10 @@ public final class BakedAtlas implements AutoCloseable {
      */
     public Quad quad(int charIndex, float x, float y, boolean openGlFillRule) {
         ensureOpen();
+        if (bakedCount == 0) {
+            throw new IndexOutOfBoundsException("character index " + charIndex + ": no character fitted in the "
+                    + width + " × " + height + " atlas");
+        }
         if (charIndex < 0 || charIndex >= bakedCount) {
             throw new IndexOutOfBoundsException("character index " + charIndex + " is outside the baked characters 0.."
                     + (bakedCount - 1));

@@ -36,8 +36,16 @@ import org.zarvik.stb.test.mutation.MutationFamily.Mutation;
  * {@code mutation-crashes}) with the JVM's error report, and the run goes on after it.
  */
 public final class MutationRun {
-    /** The registered families by name; add images and Ogg Vorbis here. */
-    public static final Map<String, Class<? extends MutationFamily>> FAMILIES = Map.of("fonts", FontMutations.class);
+    /** The registered families by name, in the order a run takes them. */
+    public static final Map<String, Class<? extends MutationFamily>> FAMILIES = families();
+
+    private static Map<String, Class<? extends MutationFamily>> families() {
+        Map<String, Class<? extends MutationFamily>> families = new java.util.LinkedHashMap<>();
+        families.put("fonts", FontMutations.class);
+        families.put("images", ImageMutations.class);
+        families.put("ogg", VorbisMutations.class);
+        return java.util.Collections.unmodifiableMap(families);
+    }
 
     static final long HANG_MILLIS = 60_000;
 

@@ -88,6 +88,11 @@ final class ApiSamples {
     }
 
     /** A three-frame 2 × 2 GIF; delays 10, 20, 30 hundredths. */
+    /** A Radiance header whose size line has no end: stb takes the width for 0. */
+    static byte[] hdrCutAtWidth() {
+        return "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 3 +X 6".getBytes(java.nio.charset.StandardCharsets.US_ASCII);
+    }
+
     static byte[] threeFrameGif() {
         return ImageFixtures.animatedGif(2, 2, new int[] {0xff0000, 0x00ff00, 0x0000ff, 0xffffff},
                 new byte[][] {{0, 1, 2, 3}, {3, 2, 1, 0}, {1, 1, 2, 2}}, new int[] {10, 20, 30});
