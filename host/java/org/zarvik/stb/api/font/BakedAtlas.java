@@ -147,10 +147,7 @@ public final class BakedAtlas implements AutoCloseable {
             throw new IndexOutOfBoundsException("character index " + charIndex + " is outside the baked characters 0.."
                     + (bakedCount - 1));
         }
-        Quads.finite(x, y);
-        FontScratch s = FontScratch.get();
-        s.view.putFloat(0, x);
-        s.view.putFloat(4, y);
+        FontScratch s = Quads.pen(x, y);
         STBTruetype.nstbtt_GetBakedQuad(chars.address(), width, height, charIndex, s.address, s.address + 4,
                 s.address + 8, openGlFillRule ? 1 : 0);
         return Quads.read(s);

@@ -2,8 +2,6 @@ package org.zarvik.stb.api.image;
 
 import java.awt.image.BufferedImage;
 import java.nio.ByteBuffer;
-import org.zarvik.stb.STBImage;
-import org.zarvik.stb.api.Allocator;
 import org.zarvik.stb.api.internal.Checks;
 import org.zarvik.stb.api.internal.ViewedBlock;
 import org.zarvik.stb.host.Memory;
@@ -137,10 +135,7 @@ public final class AnimatedImage implements AutoCloseable {
         long block = address;
         if (block != 0) {
             address = 0;
-            views.release(() -> {
-                Allocator.ensureInstalled();
-                STBImage.nstbi_image_free(block);
-            });
+            views.release(() -> Image.free(block, Image.Release.STB));
         }
     }
 }

@@ -274,7 +274,8 @@ public final class Image implements AutoCloseable {
         }
     }
 
-    private static void free(long block, Release route) {
+    /** Frees a block by its route; also the route of {@link AnimatedImage}'s frames. */
+    static void free(long block, Release route) {
         if (route == Release.STB) {
             Allocator.ensureInstalled();
             STBImage.nstbi_image_free(block);
