@@ -15,6 +15,8 @@ import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.MethodSource;
+import org.zarvik.stb.test.ChildVm;
+import org.zarvik.stb.test.CliRunner;
 import org.zarvik.stb.test.TestSupport;
 
 /**
@@ -69,7 +71,7 @@ class SoundPluginTest {
         Path cli = TestSupport.workDir("plugin-sound").resolve(name + "-ogg2wav.wav");
         Files.deleteIfExists(cli);
         Path ogg = TestSupport.sourceDir().resolve("tests/fixtures/vorbis/" + name + ".ogg");
-        PluginProbeRun.Tool tool = PluginProbeRun.cli("ogg2wav", ogg.toString(), cli.toString());
+        ChildVm.Run tool = CliRunner.cli("ogg2wav", ogg.toString(), cli.toString());
         assertEquals(0, tool.status(), tool.output());
         try (AudioInputStream ours = AudioSystem.getAudioInputStream(written.toFile());
                 AudioInputStream theirs = AudioSystem.getAudioInputStream(cli.toFile())) {
