@@ -11,8 +11,6 @@ import java.util.stream.Stream;
 import javax.sound.sampled.AudioFormat;
 import javax.sound.sampled.AudioInputStream;
 import javax.sound.sampled.AudioSystem;
-import org.junit.jupiter.api.BeforeAll;
-import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.MethodSource;
 import org.zarvik.stb.test.ChildVm;
@@ -26,15 +24,14 @@ import org.zarvik.stb.test.TestSupport;
  * declined; damaged streams. And the WAV files the child wrote with AudioSystem.write hold the same
  * samples as the command-line tool's ogg2wav.
  */
-class SoundPluginTest {
-    static PluginProbeRun run;
-
-    @BeforeAll
-    static void runProbe() throws Exception {
-        run = PluginProbeRun.run(SoundPluginProbe.class, "sound");
+class SoundPluginTest extends ProbeCaseSuite {
+    @Override
+    PluginProbeRun runProbe() throws Exception {
+        return PluginProbeRun.run(SoundPluginProbe.class, "sound");
     }
 
-    static List<String> caseNames() {
+    @Override
+    List<String> caseNames() {
         List<String> names = new ArrayList<>();
         for (String name : SoundPluginProbe.STREAMS) {
             names.add("fileFormat." + name);
@@ -46,21 +43,6 @@ class SoundPluginTest {
         names.addAll(List.of("channelOrder.sixteen", "skipMarkReset", "close", "declines",
                 "damaged"));
         return names;
-    }
-
-    static Stream<String> cases() {
-        return caseNames().stream();
-    }
-
-    @ParameterizedTest(name = "{0}")
-    @MethodSource("cases")
-    void probeCase(String name) {
-        run.assertPassed(name);
-    }
-
-    @Test
-    void childRanEveryCaseAndEndedNormally() {
-        run.assertRan(caseNames());
     }
 
     @ParameterizedTest(name = "{0}")
