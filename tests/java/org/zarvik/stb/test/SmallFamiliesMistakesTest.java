@@ -114,7 +114,20 @@ class SmallFamiliesMistakesTest {
                 mistake("an infinite lacunarity", IllegalArgumentException.class, "lacunarity Infinity is not a finite number",
                         () -> Perlin.ridge(0.5f, 0, 0, Float.POSITIVE_INFINITY, 0.5f, 1, 4)),
                 mistake("a NaN offset", IllegalArgumentException.class, "offset NaN is not a finite number",
-                        () -> Perlin.ridge(0.5f, 0, 0, 2, 0.5f, Float.NaN, 4)));
+                        () -> Perlin.ridge(0.5f, 0, 0, 2, 0.5f, Float.NaN, 4)),
+                mistake("32 octaves of lacunarity 2 at x = 10.5", IllegalArgumentException.class,
+                        "times the largest frequency 2.0^31 reach 2.2548578304E10; stb's lattice cells stop below 2^31",
+                        () -> Perlin.fbm(10.5f, 0.5f, 0.5f, 2, 0.5f, 32)),
+                mistake("a NaN coordinate in a sum", IllegalArgumentException.class, "coordinates (0.5, NaN, 0.0)",
+                        () -> Perlin.turbulence(0.5f, Float.NaN, 0, 2, 0.5f, 4)),
+                mistake("an amplitude past the largest float", IllegalArgumentException.class,
+                        "the largest amplitude, gain 1.0E20^3, exceeds the largest float",
+                        () -> Perlin.ridge(0.5f, 0, 0, 1, 1e20f, 1, 4)),
+                mistake("a packer's size after close", IllegalStateException.class, "the rectangle packer is closed", () -> {
+                    RectPacker packer = new RectPacker(10, 10);
+                    packer.close();
+                    packer.width();
+                }));
     }
 
     @ParameterizedTest(name = "{0}")

@@ -435,6 +435,12 @@ public final class ImageDecoder {
         boolean gif = Gif.isGif(data.view());
         long canvases = gif ? (long) frames + CANVASES_BESIDE_GIF_FRAMES : 1;
         long pixels = (long) header.width() * header.height();
+        if (gif && 4 * pixels * frames > Integer.MAX_VALUE) {
+            // stb sizes the block of all frames as an int, whatever the pixel limit
+            throw new DecodeLimitException("GIF of " + header.width() + " x " + header.height() + " with " + frames
+                    + " frames takes " + 4 * pixels * frames + " bytes of RGBA frames; stb_image holds at most "
+                    + Integer.MAX_VALUE);
+        }
         if (pixels > maxPixels / canvases) {
             String what = gif ? "GIF of " + header.width() + " x " + header.height() + " with " + frames
                     + (frames == 1 ? " frame" : " frames") + " takes " + canvases + " canvases of " + pixels
