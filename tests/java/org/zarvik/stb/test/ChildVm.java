@@ -74,6 +74,23 @@ public final class ChildVm {
         return run(new ProcessBuilder(command));
     }
 
+    /**
+     * A command for a main class on the build's test class path (JUnit's assertions included), with
+     * every path the build gives the tests; {@code options} go first.
+     */
+    public static List<String> testMain(List<String> options, Class<?> main, String... args) {
+        List<String> command = new ArrayList<>();
+        command.add(launcher());
+        command.addAll(options);
+        command.addAll(forwarded("zarvik.stb.library", "zarvik.stb.hostsupport", "zarvik.stb.testsupport",
+                "zarvik.stb.source", "zarvik.stb.workdir"));
+        command.add("-cp");
+        command.add(System.getProperty("zarvik.stb.testclasspath"));
+        command.add(main.getName());
+        command.addAll(List.of(args));
+        return command;
+    }
+
     /** The java launcher of the JDK this VM runs on. */
     public static String launcher() {
         return Path.of(System.getProperty("java.home"), "bin", "java").toString();

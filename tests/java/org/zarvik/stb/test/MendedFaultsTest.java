@@ -22,16 +22,9 @@ class MendedFaultsTest {
     @ParameterizedTest
     @MethodSource("cases")
     void mendedInAJvmOfItsOwn(String name) throws Exception {
-        List<String> command = new ArrayList<>();
-        command.add(ChildVm.launcher());
-        command.add("-Xcheck:jni");
-        command.addAll(MendedFaults.CASES.get(name).jvmOptions());
-        command.addAll(ChildVm.forwarded("zarvik.stb.library", "zarvik.stb.hostsupport", "zarvik.stb.testsupport",
-                "zarvik.stb.source", "zarvik.stb.workdir"));
-        command.add("-cp");
-        command.add(System.getProperty("zarvik.stb.testclasspath"));
-        command.add(MendedFaults.class.getName());
-        command.add(name);
+        List<String> options = new ArrayList<>(List.of("-Xcheck:jni"));
+        options.addAll(MendedFaults.CASES.get(name).jvmOptions());
+        List<String> command = ChildVm.testMain(options, MendedFaults.class, name);
         ProcessBuilder builder = new ProcessBuilder(command);
         builder.environment().put("MALLOC_PERTURB_", "165");
         builder.environment().put("MALLOC_ARENA_MAX", "1");
