@@ -43,35 +43,36 @@ final class InputFile {
 
     /** An image decoded with {@code channels} channels (0: the file's) of {@code type}. */
     static Image image(String file, PixelType type, int channels) throws Failure {
-        Path path = existing(file);
-        try {
-            return ImageDecoder.standard().decode(path, type, channels);
-        } catch (IOException e) {
-            throw new Failure(file + ": cannot read: " + reason(e));
-        } catch (StbException | IllegalArgumentException e) {
-            throw new Failure(file + ": cannot load: " + reason(e));
-        }
+        return open(file, path -> ImageDecoder.standard().decode(path, type, channels), "cannot load");
     }
 
     /** The first face of a font file, checked by the API before stb reads it. */
     static Font font(String file) throws Failure {
-        Path path = existing(file);
-        try {
-            return Font.open(path);
-        } catch (IOException e) {
-            throw new Failure(file + ": cannot read: " + reason(e));
-        } catch (StbException | IllegalArgumentException e) {
-            throw new Failure(file + ": not a font stb_truetype can read: " + reason(e));
-        }
+        return open(file, Font::open, "not a font stb_truetype can read");
     }
 
     /** A Vorbis decoder over an Ogg file. */
     static VorbisDecoder ogg(String file) throws Failure {
+        return open(file, VorbisDecoder::open, "cannot be opened as an Ogg Vorbis stream");
+    }
+
+    /** How the API opens one kind of file. */
+    private interface Opener<T> {
+        T open(Path path) throws IOException;
+    }
+
+    /**
+     * Opens an existing file; a read error says "cannot read", what the API refuses says
+     * {@code refused}, each with the reason.
+     */
+    private static <T> T open(String file, Opener<T> opener, String refused) throws Failure {
         Path path = existing(file);
         try {
-            return VorbisDecoder.open(path);
+            return opener.open(path);
+        } catch (IOException e) {
+            throw new Failure(file + ": cannot read: " + reason(e));
         } catch (StbException | IllegalArgumentException e) {
-            throw new Failure(file + ": cannot be opened as an Ogg Vorbis stream: " + reason(e));
+            throw new Failure(file + ": " + refused + ": " + reason(e));
         }
     }
 

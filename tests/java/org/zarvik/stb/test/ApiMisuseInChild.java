@@ -6,7 +6,6 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.nio.ByteBuffer;
 import java.nio.charset.StandardCharsets;
-import java.util.ArrayList;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
@@ -121,20 +120,11 @@ public final class ApiMisuseInChild {
 
     /** Runs {@code name} in a child JVM and fails unless it ends normally. */
     public static void runInChild(String name) throws Exception {
-        List<String> command = new ArrayList<>(TestSupport.javaCommand());
-        for (String property : new String[] {"zarvik.stb.library", "zarvik.stb.hostsupport", "zarvik.stb.testsupport",
-                "zarvik.stb.source", "zarvik.stb.workdir"}) {
-            command.add("-D" + property + "=" + System.getProperty(property));
-        }
-        command.add("-cp");
-        command.add(System.getProperty("zarvik.stb.testclasspath"));
-        command.add(ApiMisuseInChild.class.getName());
-        command.add(name);
-        ProcessBuilder builder = new ProcessBuilder(command).redirectErrorStream(true);
+        ProcessBuilder builder = new ProcessBuilder(ChildVm.testMain(List.of(), ApiMisuseInChild.class, name));
         builder.environment().put("MALLOC_PERTURB_", "165");
-        Process child = builder.start();
-        String output = new String(child.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
-        assertEquals(0, child.waitFor(), output);
+        ChildVm.Run child = ChildVm.run(builder);
+        String output = child.output();
+        assertEquals(0, child.status(), output);
         assertTrue(output.contains("survived: " + name), output);
     }
 }

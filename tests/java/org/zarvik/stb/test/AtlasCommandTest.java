@@ -11,7 +11,7 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import javax.imageio.ImageIO;
 import org.junit.jupiter.api.Test;
-import org.zarvik.stb.test.CliRunner.Run;
+import org.zarvik.stb.test.ChildVm.Run;
 
 /** The command-line tool's {@code atlas} command, run as users run it: a separate JVM. */
 class AtlasCommandTest {

@@ -12,7 +12,7 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import javax.imageio.ImageIO;
 import org.junit.jupiter.api.Test;
-import org.zarvik.stb.test.CliRunner.Run;
+import org.zarvik.stb.test.ChildVm.Run;
 
 /** The command-line tool's dxt, noise and text --easy commands, run as a user runs them. */
 class BlocksCliTest {

@@ -16,7 +16,7 @@ import java.util.regex.Pattern;
 import java.util.stream.Stream;
 import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
-import org.zarvik.stb.test.CliRunner.SplitRun;
+import org.zarvik.stb.test.ChildVm.SplitRun;
 
 /**
  * What the command-line tool says when a user hands it a damaged, missing or wrong file, or an

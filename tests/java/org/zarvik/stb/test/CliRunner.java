@@ -1,29 +1,24 @@
 package org.zarvik.stb.test;
 
 import java.io.IOException;
-import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
+import org.zarvik.stb.test.ChildVm.Run;
+import org.zarvik.stb.test.ChildVm.SplitRun;
 
 /**
  * Runs the command-line tool (or a program of the tests) the way a user runs it: in a JVM of its
  * own, started with {@link TestSupport#javaCommand()}, with the library and host-support paths the
  * build passes to the tests.
  */
-final class CliRunner {
+public final class CliRunner {
     private CliRunner() {}
 
-    /** The exit status and everything the program wrote, standard error merged into standard output. */
-    record Run(int status, String output) {}
-
-    /** The exit status and what the program wrote to standard output and to standard error. */
-    record SplitRun(int status, String out, String err) {}
-
     /** Runs the tool's main class with the arguments. */
-    static Run cli(String... args) throws IOException, InterruptedException {
-        return run(null, command(List.of(), cliClassPath(), withMain(args)));
+    public static Run cli(String... args) throws IOException, InterruptedException {
+        return ChildVm.run(new ProcessBuilder(command(List.of(), cliClassPath(), withMain(args))));
     }
 
     /** Runs the tool's main class with the arguments, keeping standard output and standard error apart. */
@@ -37,17 +32,9 @@ final class CliRunner {
      */
     static SplitRun cliSplitIn(Path directory, String... args) throws IOException, InterruptedException {
         Path err = Files.createTempFile(TestSupport.workDir("cli-runner"), "stderr", ".txt");
-        ProcessBuilder builder = new ProcessBuilder(command(List.of(), cliClassPath(), withMain(args)))
-                .redirectError(err.toFile());
-        if (directory != null) {
-            builder.directory(directory.toFile());
-        }
-        Process process = builder.start();
-        String out = new String(process.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
-        int status = process.waitFor();
-        String errors = Files.readString(err);
+        SplitRun run = ChildVm.runSplit(in(directory, new ProcessBuilder(command(List.of(), cliClassPath(), withMain(args)))), err);
         Files.delete(err);
-        return new SplitRun(status, out, errors);
+        return run;
     }
 
     /**
@@ -56,18 +43,12 @@ final class CliRunner {
      */
     static Run java(Path directory, List<String> options, String... mainAndArgs)
             throws IOException, InterruptedException {
-        return run(directory, command(options, cliClassPath() + ":" + System.getProperty("zarvik.stb.tests"),
-                mainAndArgs));
+        return ChildVm.run(in(directory, new ProcessBuilder(command(options,
+                cliClassPath() + ":" + System.getProperty("zarvik.stb.tests"), mainAndArgs))));
     }
 
-    private static Run run(Path directory, List<String> command) throws IOException, InterruptedException {
-        ProcessBuilder builder = new ProcessBuilder(command).redirectErrorStream(true);
-        if (directory != null) {
-            builder.directory(directory.toFile());
-        }
-        Process process = builder.start();
-        String output = new String(process.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
-        return new Run(process.waitFor(), output);
+    private static ProcessBuilder in(Path directory, ProcessBuilder builder) {
+        return directory == null ? builder : builder.directory(directory.toFile());
     }
 
     private static String[] withMain(String... args) {
@@ -83,11 +64,10 @@ final class CliRunner {
     }
 
     private static List<String> command(List<String> options, String classPath, String... mainAndArgs) {
-        List<String> command = new ArrayList<>(TestSupport.javaCommand());
+        List<String> command = new ArrayList<>(ChildVm.launcher());
         command.add("-Djava.awt.headless=true");
         command.addAll(options);
-        command.add("-Dzarvik.stb.library=" + System.getProperty("zarvik.stb.library"));
-        command.add("-Dzarvik.stb.hostsupport=" + System.getProperty("zarvik.stb.hostsupport"));
+        command.addAll(ChildVm.forwarded("zarvik.stb.library", "zarvik.stb.hostsupport"));
         command.add("-cp");
         command.add(classPath);
         command.addAll(List.of(mainAndArgs));

@@ -19,7 +19,7 @@ import org.junit.jupiter.api.Test;
 import org.zarvik.stb.NativeMemory;
 import org.zarvik.stb.STBImage;
 import org.zarvik.stb.host.Allocators;
-import org.zarvik.stb.test.CliRunner.Run;
+import org.zarvik.stb.test.ChildVm.Run;
 
 /** The command-line tool's {@code convert}, run as users run it: a separate JVM. */
 class ConvertCommandTest {

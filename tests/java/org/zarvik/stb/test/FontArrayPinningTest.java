@@ -5,7 +5,7 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.util.List;
 import org.junit.jupiter.api.Test;
-import org.zarvik.stb.test.CliRunner.Run;
+import org.zarvik.stb.test.ChildVm.Run;
 
 /**
  * Which array parameters of the font natives may be null. A null nullable array is skipped; a null

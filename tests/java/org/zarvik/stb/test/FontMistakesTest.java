@@ -4,6 +4,7 @@ import static org.junit.jupiter.api.Assertions.assertDoesNotThrow;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.zarvik.stb.test.Mistakes.mistake;
 
 import java.nio.file.Path;
 import java.util.Arrays;
@@ -125,10 +126,6 @@ class FontMistakesTest {
                 mistake("font used after close", IllegalStateException.class, "font is closed", () -> closed.glyphCount()),
                 mistake("closed font in an atlas", IllegalStateException.class, "font is closed",
                         () -> PackedAtlas.builder(64, 64).add(closed, 12f, 32, 10)));
-    }
-
-    static Arguments mistake(String what, Class<? extends Throwable> type, String message, Executable call) {
-        return Arguments.of(what, type, message, call);
     }
 
     @ParameterizedTest(name = "{0}")

@@ -9,7 +9,6 @@ import static org.junit.jupiter.api.Assumptions.assumeTrue;
 
 import java.io.IOException;
 import java.io.OutputStream;
-import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.LinkOption;
 import java.nio.file.Path;
@@ -134,8 +133,8 @@ class JarLoadingTest {
     }
 
     static Run finish(Process process) throws IOException, InterruptedException {
-        String output = new String(process.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
-        return new Run(process.waitFor(), output);
+        ChildVm.Run run = ChildVm.finish(process);
+        return new Run(run.status(), run.output());
     }
 
     static Run probe(Path cache, String... options) throws IOException, InterruptedException {
@@ -598,15 +597,12 @@ class JarLoadingTest {
             command.addAll(List.of(ApiProbe.class.getName(), TestSupport.sourceDir().toAbsolutePath().toString(),
                     base.resolve("api-out-" + CHILDREN.incrementAndGet()).toString()));
             Path err = base.resolve("api-stderr-" + CHILDREN.incrementAndGet() + ".txt");
-            ProcessBuilder builder = new ProcessBuilder(command).redirectError(err.toFile());
+            ProcessBuilder builder = new ProcessBuilder(command);
             builder.environment().remove("LD_LIBRARY_PATH");
-            Process process = builder.start();
-            String out = new String(process.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
-            int status = process.waitFor();
-            String errors = Files.readString(err);
-            assertEquals(0, status, launch + ": " + out + errors);
-            assertEquals("", errors, launch + ": standard error");
-            assertEquals(expectedLines, out.lines().collect(Collectors.toList()), launch.toString());
+            ChildVm.SplitRun run = ChildVm.runSplit(builder, err);
+            assertEquals(0, run.status(), launch + ": " + run.out() + run.err());
+            assertEquals("", run.err(), launch + ": standard error");
+            assertEquals(expectedLines, run.out().lines().collect(Collectors.toList()), launch.toString());
         }
 
         Path cliJar = Paths.get(System.getProperty("zarvik.stb.builddir"), "zarvik-stb-cli.jar");

@@ -11,7 +11,7 @@ import java.nio.file.Path;
 import java.nio.file.Paths;
 import javax.imageio.ImageIO;
 import org.junit.jupiter.api.Test;
-import org.zarvik.stb.test.CliRunner.SplitRun;
+import org.zarvik.stb.test.ChildVm.SplitRun;
 
 /** The command-line tool's {@code resize}, run as users run it: in its own JVM, on files. */
 class ResizeCommandTest {

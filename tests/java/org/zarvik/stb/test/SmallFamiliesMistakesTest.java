@@ -1,8 +1,6 @@
 package org.zarvik.stb.test;
 
-import static org.junit.jupiter.api.Assertions.assertInstanceOf;
-import static org.junit.jupiter.api.Assertions.assertThrows;
-import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.zarvik.stb.test.Mistakes.mistake;
 
 import java.nio.ByteBuffer;
 import java.nio.ReadOnlyBufferException;
@@ -26,10 +24,6 @@ import org.zarvik.stb.api.texture.DxtMode;
  * size or index that it would read or write past.
  */
 class SmallFamiliesMistakesTest {
-    static Arguments mistake(String what, Class<? extends Throwable> type, String message, Executable call) {
-        return Arguments.of(what, type, message, call);
-    }
-
     static Stream<Arguments> mistakes() {
         byte[] block = new byte[64], out = new byte[16];
         return Stream.of(
@@ -139,9 +133,7 @@ class SmallFamiliesMistakesTest {
     @ParameterizedTest(name = "{0}")
     @MethodSource("mistakes")
     void eachMistakeGivesItsException(String what, Class<? extends Throwable> type, String message, Executable call) {
-        Throwable thrown = assertThrows(Throwable.class, call, what);
-        assertInstanceOf(type, thrown, what + ": " + thrown);
-        assertTrue(String.valueOf(thrown.getMessage()).contains(message), what + ": " + thrown.getMessage());
+        Mistakes.assertGivesItsException(what, type, message, call);
     }
 
 }

@@ -26,7 +26,7 @@ import org.zarvik.stb.api.image.Resizer;
  * decoding as 8-bit with the file's channels and with 4, as 16-bit grey and as float RGB, a copy to
  * a {@code BufferedImage}, a resize, and GIF frame decoding.
  */
-public final class ImageMutations implements MutationFamily {
+public final class ImageMutations extends StructuredFamily {
     /** Small limits, so that a flipped size asks for little work or memory before it is refused. */
     static final ImageDecoder DECODER = ImageDecoder.standard().withMaxPixels(1 << 20).withMaxInflatedBytes(1 << 24);
 
@@ -47,7 +47,8 @@ public final class ImageMutations implements MutationFamily {
         }
     }
 
-    static int[] cuts(byte[] image) {
+    @Override
+    int[] cuts(byte[] image) {
         Set<Integer> cuts = new TreeSet<>();
         for (int i = 0; i <= Math.min(HEADER, image.length); i++) {
             cuts.add(i);
@@ -79,28 +80,17 @@ public final class ImageMutations implements MutationFamily {
     }
 
     @Override
-    public int systematicCount(byte[] input) {
-        return cuts(input).length;
-    }
-
-    @Override
-    public Mutation systematic(byte[] input, int k) {
-        int cut = cuts(input)[k];
-        return new Mutation("truncation", "to " + cut + " bytes", Arrays.copyOf(input, cut));
-    }
-
-    @Override
     public Mutation random(byte[] input, Random random) {
         byte[] data = input.clone();
         int flips = 1 + random.nextInt(4);
         StringBuilder detail = new StringBuilder();
         for (int i = 0; i < flips; i++) {
             int at = random.nextBoolean() ? random.nextInt(Math.min(HEADER, data.length)) : random.nextInt(data.length);
-            switch (random.nextInt(5)) {
-                case 0, 1 -> data[at] ^= (byte) (1 << random.nextInt(8));
-                case 2 -> data[at] = (byte) random.nextInt(256);
-                case 3 -> data[at] = (byte) (random.nextBoolean() ? 0xff : 0);
-                default -> Arrays.fill(data, at, Math.min(data.length, at + 4), (byte) (random.nextBoolean() ? 0xff : 0x7f));
+            int how = random.nextInt(5);
+            if (how < 4) {
+                data[at] = changed(data[at], how, random);
+            } else {
+                Arrays.fill(data, at, Math.min(data.length, at + 4), (byte) (random.nextBoolean() ? 0xff : 0x7f));
             }
             detail.append(i == 0 ? "" : " ").append(at);
         }

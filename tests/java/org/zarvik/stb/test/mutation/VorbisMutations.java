@@ -3,7 +3,6 @@ package org.zarvik.stb.test.mutation;
 import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.util.ArrayList;
-import java.util.Arrays;
 import java.util.List;
 import java.util.Random;
 import java.util.Set;
@@ -19,7 +18,7 @@ import org.zarvik.stb.api.audio.VorbisPushDecoder;
  * length, reading every sample, seeking to the middle and to the start, reading a frame, and the
  * push decoder fed in pieces.
  */
-public final class VorbisMutations implements MutationFamily {
+public final class VorbisMutations extends StructuredFamily {
     static final String[] STREAMS = {"mono", "stereo", "short", "six", "long", "sixteen", "seventeen", "comments"};
 
     /** Reads at most this many times per stream: a mutated stream may claim any length. */
@@ -80,7 +79,8 @@ public final class VorbisMutations implements MutationFamily {
         return pages.isEmpty() ? 0 : pages.get(0).end();
     }
 
-    static int[] cuts(byte[] ogg) {
+    @Override
+    int[] cuts(byte[] ogg) {
         Set<Integer> cuts = new TreeSet<>();
         List<Page> pages = pages(ogg);
         int headers = headersEnd(pages);
@@ -101,17 +101,6 @@ public final class VorbisMutations implements MutationFamily {
         }
         cuts.removeIf(c -> c <= 0 || c >= ogg.length);
         return cuts.stream().mapToInt(Integer::intValue).toArray();
-    }
-
-    @Override
-    public int systematicCount(byte[] input) {
-        return cuts(input).length;
-    }
-
-    @Override
-    public Mutation systematic(byte[] input, int k) {
-        int cut = cuts(input)[k];
-        return new Mutation("truncation", "to " + cut + " bytes", Arrays.copyOf(input, cut));
     }
 
     @Override
@@ -139,11 +128,7 @@ public final class VorbisMutations implements MutationFamily {
                     where = "any";
                 }
             }
-            data[at] = switch (random.nextInt(4)) {
-                case 0, 1 -> (byte) (data[at] ^ (1 << random.nextInt(8)));
-                case 2 -> (byte) random.nextInt(256);
-                default -> (byte) (random.nextBoolean() ? 0xff : 0);
-            };
+            data[at] = changed(data[at], random.nextInt(4), random);
             detail.append(i == 0 ? "" : " ").append(where).append('@').append(at);
         }
         return new Mutation("flip", detail.toString(), data);
