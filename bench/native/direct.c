@@ -64,12 +64,12 @@ JNIEXPORT jlong JNICALL Java_org_zarvik_stb_bench_Direct_easyFontWidth(JNIEnv *e
 }
 
 JNIEXPORT jlong JNICALL Java_org_zarvik_stb_bench_Direct_compressDxtBlock(JNIEnv *env, jclass cls, jlong dest,
-                                                                          jlong src, jint count)
+                                                                          jlong src, jint mode, jint count)
 {
     (void)env, (void)cls;
     int64_t start = now();
     for (int i = 0; i < count; i++)
-        stb_compress_dxt_block(ADDRESS(dest), ADDRESS(src), 0, STB_DXT_NORMAL);
+        stb_compress_dxt_block(ADDRESS(dest), ADDRESS(src), 0, mode);
     return now() - start;
 }
 
@@ -160,14 +160,14 @@ JNIEXPORT void JNICALL Java_org_zarvik_stb_bench_Direct_libcFree(JNIEnv *env, jc
 
 JNIEXPORT jlong JNICALL Java_org_zarvik_stb_bench_Direct_resizeSrgb(JNIEnv *env, jclass cls, jlong input, jint input_w,
                                                                     jint input_h, jlong output, jint output_w,
-                                                                    jint output_h, jint count)
+                                                                    jint output_h, jint layout, jint count)
 {
     (void)env, (void)cls;
     int failures = 0;
     int64_t start = now();
     for (int i = 0; i < count; i++)
         failures += stbir_resize_uint8_srgb(ADDRESS(input), input_w, input_h, 0, ADDRESS(output), output_w, output_h,
-                                            0, STBIR_4CHANNEL) == NULL;
+                                            0, (stbir_pixel_layout)layout) == NULL;
     int64_t elapsed = now() - start;
     return failures ? -1 : elapsed;
 }

@@ -14,6 +14,7 @@ import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.util.ArrayList;
 import java.util.List;
+import java.util.function.LongSupplier;
 import java.util.zip.DataFormatException;
 import java.util.zip.Inflater;
 import javax.imageio.IIOImage;
@@ -31,6 +32,7 @@ import org.zarvik.stb.STBPerlin;
 import org.zarvik.stb.STBTTFontinfo;
 import org.zarvik.stb.STBTruetype;
 import org.zarvik.stb.STBVorbis;
+import org.zarvik.stb.api.internal.Scratch;
 import org.zarvik.stb.host.Allocators;
 
 /**
@@ -38,10 +40,12 @@ import org.zarvik.stb.host.Allocators;
  * ratios beside it. {@code --smoke} runs every measurement once over tiny inputs.
  * <ol>
  * <li>The boundary: the smallest natives through the JVM against the same stb functions called
- * from C in this process, and array overloads against address forms.
+ * from C in this process, and array overloads against address forms; the safe API against the
+ * address forms it calls.
  * <li>Families against what a Java user would use instead, on the same input bytes.
- * <li>Build flags: the decoders and the resizer compiled at -O2 and -O3, with and without link-time
- * optimisation.
+ * <li>Resizing on 1 to 8 threads, against one thread.
+ * <li>Build flags: the decoders and the resizer compiled with each set of flags, and with the
+ * library's own.
  * </ol>
  */
 public final class Bench {
@@ -53,9 +57,9 @@ public final class Bench {
     final int warmups, repetitions;
     final List<Row> rows = new ArrayList<>();
 
-    /** One line of the results: ours against a reference, ratio = reference / ours. */
+    /** One line of the results: ours against a reference, ratio = reference / ours, and a note after it. */
     record Row(String section, String task, String oursLabel, Stats ours, String referenceLabel, Stats reference,
-            String unit) {
+            String unit, String note) {
         double ratio() {
             return reference.median() / ours.median();
         }
@@ -88,7 +92,9 @@ public final class Bench {
         Allocators.installLibc();
         Bench bench = new Bench(smoke, out);
         bench.boundary();
+        bench.safeApi();
         bench.families();
+        bench.threadedResizes();
         PluginBench.run(bench);
         new FlagRun(bench).run();
         bench.report();
@@ -102,91 +108,165 @@ public final class Bench {
         return Stats.of(warmups, repetitions, operations, Stats.timed(operation));
     }
 
-    Stats measureNative(long operations, java.util.function.LongSupplier nativeLoop) {
-        return Stats.of(warmups, repetitions, operations, nativeLoop);
+    /**
+     * Two measurements taken in turns, run by run, so that both see the same load of a shared
+     * machine: the ns-per-call comparisons, whose sides differ by a few per cent.
+     */
+    Stats[] measurePair(long operations, LongSupplier first, LongSupplier second) {
+        return Stats.inTurns(warmups, repetitions, operations, first, second);
     }
 
     void add(String section, String task, String oursLabel, Stats ours, String referenceLabel, Stats reference,
             String unit) {
-        rows.add(new Row(section, task, oursLabel, ours, referenceLabel, reference, unit));
+        add(section, task, oursLabel, ours, referenceLabel, reference, unit, "");
+    }
+
+    void add(String section, String task, String oursLabel, Stats ours, String referenceLabel, Stats reference,
+            String unit, String note) {
+        rows.add(new Row(section, task, oursLabel, ours, referenceLabel, reference, unit, note));
     }
 
     // ---- 1. The boundary -------------------------------------------------------
 
     void boundary() throws IOException {
-        
         int n = (int) reps(2_000_000);
         float[] sink = new float[1];
-        boundary("stb_perlin_noise3", measure(n, () -> {
+        boundary("stb_perlin_noise3", n, () -> {
             float sum = 0;
             for (int i = 0; i < n; i++) {
                 sum += STBPerlin.stb_perlin_noise3(i * 0.01f, 0.5f, 0.25f, 0, 0, 0);
             }
             sink[0] += sum;
-        }), measureNative(n, () -> Direct.perlinNoise3(n)));
+        }, () -> Direct.perlinNoise3(n));
 
         long text = NativeMemory.utf8("Hello, world");
-        boundary("nstb_easy_font_width (12 chars)", measure(n, () -> {
+        boundary("nstb_easy_font_width (12 chars)", n, () -> {
             int sum = 0;
             for (int i = 0; i < n; i++) {
                 sum += STBEasyFont.nstb_easy_font_width(text);
             }
             sink[0] += sum;
-        }), measureNative(n, () -> Direct.easyFontWidth(text, n)));
+        }, () -> Direct.easyFontWidth(text, n));
 
         int blocks = (int) reps(500_000);
         long source = NativeMemory.calloc(64), dest = NativeMemory.calloc(16);
         for (int i = 0; i < 64; i++) {
             NativeMemory.putByte(source + i, (byte) (i * 37 + (i >> 2) * 11));
         }
-        boundary("nstb_compress_dxt_block (BC1)", measure(blocks, () -> {
-            for (int i = 0; i < blocks; i++) {
-                STBDXT.nstb_compress_dxt_block(dest, source, 0, 2);
-            }
-        }), measureNative(blocks, () -> Direct.compressDxtBlock(dest, source, blocks)));
+        // The same mode on both sides: high quality refines twice and costs a fifth more.
+        for (int mode : new int[] {STBDXT.STB_DXT_NORMAL, STBDXT.STB_DXT_HIGHQUAL}) {
+            String name = mode == STBDXT.STB_DXT_NORMAL ? "normal" : "high quality";
+            boundary("nstb_compress_dxt_block (BC1, " + name + ")", blocks, () -> {
+                for (int i = 0; i < blocks; i++) {
+                    STBDXT.nstb_compress_dxt_block(dest, source, 0, mode);
+                }
+            }, () -> Direct.compressDxtBlock(dest, source, mode, blocks));
+        }
 
         byte[] png = Inputs.png(Inputs.photo(16));
         long data = NativeMemory.copyOf(png);
         int loads = (int) reps(50_000);
         long ints = NativeMemory.calloc(12);
-        int[] x = new int[1], y = new int[1], c = new int[1];
-        Stats loadAddress = measure(loads, () -> {
+        Runnable loadAddress = () -> {
             for (int i = 0; i < loads; i++) {
                 STBImage.nstbi_image_free(STBImage.nstbi_load_from_memory(data, png.length, ints, ints + 4, ints + 8, 0));
             }
-        });
-        boundary("nstbi_load_from_memory (16x16 PNG)", loadAddress,
-                measureNative(loads, () -> Direct.loadFromMemory(data, png.length, loads)));
+        };
+        boundary("nstbi_load_from_memory (16x16 PNG)", loads, loadAddress,
+                () -> Direct.loadFromMemory(data, png.length, loads));
 
         byte[] fontBytes = Files.readAllBytes(Paths.get(FONT));
         long font = NativeMemory.copyOf(fontBytes);
         long info = fontInfo(font);
-        Stats metricsAddress = measure(n, () -> {
+        Runnable metricsAddress = () -> {
             for (int i = 0; i < n; i++) {
                 STBTruetype.nstbtt_GetCodepointHMetrics(info, 'A' + i % 26, ints, ints + 4);
             }
-        });
-        boundary("nstbtt_GetCodepointHMetrics", metricsAddress,
-                measureNative(n, () -> Direct.codepointHMetrics(font, n)));
+        };
+        boundary("nstbtt_GetCodepointHMetrics", n, metricsAddress, () -> Direct.codepointHMetrics(font, n));
+
+        // A whole resize: the same unit, compiled alike, on both sides.
+        int side = smoke ? 64 : 1024, quarter = side / 4, resizes = smoke ? 1 : 20;
+        long big = NativeMemory.calloc(4L * side * side), little = NativeMemory.calloc(4L * quarter * quarter);
+        for (long i = 0; i < 4L * side * side; i += 4) {
+            NativeMemory.putInt(big + i, (int) (i * 2654435761L >>> 8));
+        }
+        boundary("nstbir_resize_uint8_srgb (" + side + "² → " + quarter + "²)", resizes, () -> {
+            for (int i = 0; i < resizes; i++) {
+                expectNonZero(STBImageResize.nstbir_resize_uint8_srgb(big, side, side, 0, little, quarter, quarter, 0,
+                        STBIR_4CHANNEL));
+            }
+        }, () -> Direct.resizeSrgb(big, side, side, little, quarter, quarter, STBIR_4CHANNEL, resizes));
+        NativeMemory.free(big);
+        NativeMemory.free(little);
 
         String overloads = "array overload against address form (ns per call; ratio = int[] / address)";
-        add(overloads, "nstbi_load_from_memory", "address", loadAddress, "int[]", measure(loads, () -> {
+        int[] x = new int[1], y = new int[1], c = new int[1];
+        Stats[] load = measurePair(loads, Stats.timed(loadAddress), Stats.timed(() -> {
             for (int i = 0; i < loads; i++) {
                 STBImage.nstbi_image_free(STBImage.nstbi_load_from_memory(data, png.length, x, y, c, 0));
             }
-        }), "ns");
+        }));
+        add(overloads, "nstbi_load_from_memory", "address", load[0], "int[]", load[1], "ns");
         int[] advance = new int[1], bearing = new int[1];
-        add(overloads, "nstbtt_GetCodepointHMetrics", "address", metricsAddress, "int[]", measure(n, () -> {
+        Stats[] metrics = measurePair(n, Stats.timed(metricsAddress), Stats.timed(() -> {
             for (int i = 0; i < n; i++) {
                 STBTruetype.nstbtt_GetCodepointHMetrics(info, 'A' + i % 26, advance, bearing);
             }
-        }), "ns");
+        }));
+        add(overloads, "nstbtt_GetCodepointHMetrics", "address", metrics[0], "int[]", metrics[1], "ns");
         System.err.println("(sink " + sink[0] + ")");
     }
 
-    void boundary(String task, Stats throughJvm, Stats directC) {
-        add("boundary (ns per call; ratio = through the JVM / stb called from C)", task, "direct C", directC,
-                "through the JVM", throughJvm, "ns");
+    /** A row of {@code operations} calls through the JVM against the same calls made from C. */
+    void boundary(String task, long operations, Runnable throughJvm, LongSupplier directC) {
+        Stats[] pair = measurePair(operations, directC, Stats.timed(throughJvm));
+        add("boundary (ns per call; ratio = through the JVM / stb called from C)", task, "direct C", pair[0],
+                "through the JVM", pair[1], "ns");
+    }
+
+    // ---- The safe API against the address forms ------------------------------------
+
+    static final String SAFE_API = "safe API against its raw address form in this VM (ns per call; ratio = safe / raw,"
+            + " goal ≤ 1.2)";
+
+    /**
+     * Rows of the safe Java API (org.zarvik.stb.api) against the raw address form that it calls,
+     * one {@link #safeApiRow} each. The first row times the per-thread scratch memory through which
+     * the API passes out-parameters to the address forms.
+     */
+    void safeApi() throws IOException {
+        long font = NativeMemory.copyOf(Files.readAllBytes(Paths.get(FONT)));
+        long info = fontInfo(font), metrics = NativeMemory.calloc(8);
+        int n = (int) reps(2_000_000);
+        int[] sink = new int[1];
+        safeApiRow("GetCodepointHMetrics via Scratch.of", n, () -> {
+            int sum = 0;
+            for (int i = 0; i < n; i++) {
+                long scratch = Scratch.of(8);
+                STBTruetype.nstbtt_GetCodepointHMetrics(info, 'A' + i % 26, scratch, scratch + 4);
+                sum += NativeMemory.getInt(scratch) + NativeMemory.getInt(scratch + 4);
+            }
+            sink[0] += sum;
+        }, () -> {
+            int sum = 0;
+            for (int i = 0; i < n; i++) {
+                STBTruetype.nstbtt_GetCodepointHMetrics(info, 'A' + i % 26, metrics, metrics + 4);
+                sum += NativeMemory.getInt(metrics) + NativeMemory.getInt(metrics + 4);
+            }
+            sink[0] += sum;
+        });
+        System.err.println("(sink " + sink[0] + ")");
+    }
+
+    /**
+     * Adds a row that times {@code safe} against {@code raw}, each a loop of {@code calls} calls
+     * written out in its own lambda (so that the JIT compiles each loop with its call inlined).
+     */
+    void safeApiRow(String task, long calls, Runnable safe, Runnable raw) {
+        Stats[] pair = measurePair(calls, Stats.timed(raw), Stats.timed(safe));
+        add(SAFE_API, task, "address form", pair[0], "safe API", pair[1], "ns",
+                pair[1].median() / pair[0].median() > 1.2 ? "above the goal" : "");
     }
 
     static long fontInfo(long font) {
@@ -218,13 +298,7 @@ public final class Bench {
                 expectNonZero(STBImage.nstbi_load_from_memory(jpegData, jpeg.length, ints, ints + 4, ints + 8, 3)))),
                 1), "ImageIO.read", ms(measure(1, () -> imageIoRead(jpeg)), 1), "ms");
 
-        long counter = NativeMemory.calloc(8), write = Direct.countingWriteFunction();
-        add(section, "PNG encode " + size + "²", "stb_image_write", ms(measure(1, () -> expectNonZero(
-                STBImageWrite.nstbi_write_png_to_func(write, counter, size, size, 3, pixels, size * 3))), 1),
-                "ImageIO.write", ms(measure(1, () -> imageIoWrite(photo, "png", -1)), 1), "ms");
-        add(section, "JPEG encode " + size + "² q90", "stb_image_write", ms(measure(1, () -> expectNonZero(
-                STBImageWrite.nstbi_write_jpg_to_func(write, counter, size, size, 3, pixels, 90))), 1),
-                "ImageIO.write", ms(measure(1, () -> imageIoWrite(photo, "jpeg", 0.9f)), 1), "ms");
+        encodes(section, photo, pixels, size);
 
         resizes(section, photo, size, small);
         inflate(section);
@@ -253,7 +327,64 @@ public final class Bench {
         }
     }
 
-    static void imageIoWrite(BufferedImage image, String format, float quality) {
+    /**
+     * PNG at stb's default level and at 5, the fastest level stb 1.16 has (it clamps lower ones up
+     * to 5), and JPEG; each row notes both file sizes.
+     */
+    void encodes(String section, BufferedImage photo, long pixels, int size) {
+        StbWriter png = (func, context) -> STBImageWrite.nstbi_write_png_to_func(func, context, size, size, 3, pixels,
+                size * 3);
+        StbWriter jpeg = (func, context) -> STBImageWrite.nstbi_write_jpg_to_func(func, context, size, size, 3, pixels,
+                90);
+        Stats imageIoPng = ms(measure(1, () -> imageIoWrite(photo, "png", -1)), 1);
+        int imageIoPngBytes = imageIoWrite(photo, "png", -1);
+        long level = STBImageWrite.nstbi_write_png_compression_level();
+        int defaultLevel = NativeMemory.getInt(level);
+        try {
+            for (int pngLevel : new int[] {defaultLevel, 5}) {
+                NativeMemory.putInt(level, pngLevel);
+                add(section, "PNG encode " + size + "² level " + pngLevel, "stb_image_write",
+                        ms(measure(1, () -> stbWrite(png)), 1), "ImageIO.write", imageIoPng, "ms",
+                        sizes(stbWrite(png), imageIoPngBytes));
+            }
+        } finally {
+            NativeMemory.putInt(level, defaultLevel);
+        }
+        add(section, "JPEG encode " + size + "² q90", "stb_image_write", ms(measure(1, () -> stbWrite(jpeg)), 1),
+                "ImageIO.write", ms(measure(1, () -> imageIoWrite(photo, "jpeg", 0.9f)), 1), "ms",
+                sizes(stbWrite(jpeg), imageIoWrite(photo, "jpeg", 0.9f)));
+    }
+
+    /** An stb writer call given the write function and its context. */
+    interface StbWriter {
+        int write(long func, long context);
+    }
+
+    /** Runs an stb writer into a byte counter and returns the bytes written. */
+    static long stbWrite(StbWriter writer) {
+        long counter = NativeMemory.calloc(8);
+        try {
+            if (writer.write(Direct.countingWriteFunction(), counter) == 0) {
+                throw new IllegalStateException("an stb writer failed");
+            }
+            return NativeMemory.getLong(counter);
+        } finally {
+            NativeMemory.free(counter);
+        }
+    }
+
+    static String sizes(long stbBytes, long imageIoBytes) {
+        return String.format("stb %s, ImageIO %s (%+.1f %%)", bytes(stbBytes), bytes(imageIoBytes),
+                100.0 * (stbBytes - imageIoBytes) / imageIoBytes);
+    }
+
+    static String bytes(long count) {
+        return count >= 1 << 20 ? String.format("%.2f MB", count / 1048576.0)
+                : String.format("%.1f KB", count / 1024.0);
+    }
+
+    /** Encodes with ImageIO into memory and returns the encoded size. */
+    static int imageIoWrite(BufferedImage image, String format, float quality) {
         try {
             ImageWriter writer = ImageIO.getImageWritersByFormatName(format).next();
             ImageWriteParam param = writer.getDefaultWriteParam();
@@ -261,11 +392,13 @@ public final class Bench {
                 param.setCompressionMode(ImageWriteParam.MODE_EXPLICIT);
                 param.setCompressionQuality(quality);
             }
-            try (ImageOutputStream stream = ImageIO.createImageOutputStream(new ByteArrayOutputStream())) {
+            ByteArrayOutputStream bytes = new ByteArrayOutputStream();
+            try (ImageOutputStream stream = ImageIO.createImageOutputStream(bytes)) {
                 writer.setOutput(stream);
                 writer.write(null, new IIOImage(image, null, null), param);
             }
             writer.dispose();
+            return bytes.size();
         } catch (IOException e) {
             throw new IllegalStateException(e);
         }
@@ -316,26 +449,38 @@ public final class Bench {
         return target;
     }
 
+    /** Inflating with stb's allocating form (it grows its block by realloc) and into a block of the right size. */
     void inflate(String section) {
         byte[] plain = Inputs.compressible(smoke ? 1 << 16 : 64 << 20);
         byte[] zlib = Inputs.zlib(plain);
         long data = NativeMemory.copyOf(zlib), length = NativeMemory.calloc(4);
+        long block = NativeMemory.calloc(plain.length);
         byte[] target = new byte[plain.length];
-        add(section, "inflate " + (plain.length >> 20 > 0 ? (plain.length >> 20) + " MB" : (plain.length >> 10) + " KB"),
-                "stbi_zlib_decode_malloc", ms(measure(1, () -> STBImage.nstbi_image_free(expectNonZero(
-                        STBImage.nstbi_zlib_decode_malloc(data, zlib.length, length)))), 1),
-                "java.util.zip.Inflater", ms(measure(1, () -> {
-                    Inflater inflater = new Inflater();
-                    inflater.setInput(zlib);
-                    try {
-                        if (inflater.inflate(target) != plain.length) {
-                            throw new IllegalStateException("short inflate");
-                        }
-                    } catch (DataFormatException e) {
-                        throw new IllegalStateException(e);
-                    }
-                    inflater.end();
-                }), 1), "ms");
+        String task = "inflate " + (plain.length >> 20 > 0 ? (plain.length >> 20) + " MB"
+                : (plain.length >> 10) + " KB");
+        Stats inflater = ms(measure(1, () -> {
+            Inflater inflate = new Inflater();
+            inflate.setInput(zlib);
+            try {
+                if (inflate.inflate(target) != plain.length) {
+                    throw new IllegalStateException("short inflate");
+                }
+            } catch (DataFormatException e) {
+                throw new IllegalStateException(e);
+            }
+            inflate.end();
+        }), 1);
+        add(section, task, "stbi_zlib_decode_malloc", ms(measure(1, () -> STBImage.nstbi_image_free(expectNonZero(
+                STBImage.nstbi_zlib_decode_malloc(data, zlib.length, length)))), 1), "Inflater into a byte[]", inflater,
+                "ms");
+        add(section, task + " into a block", "stbi_zlib_decode_buffer", ms(measure(1, () -> {
+            if (STBImage.nstbi_zlib_decode_buffer(block, plain.length, data, zlib.length) != plain.length) {
+                throw new IllegalStateException("short stbi_zlib_decode_buffer");
+            }
+        }), 1), "Inflater into a byte[]", inflater, "ms");
+        NativeMemory.free(data);
+        NativeMemory.free(length);
+        NativeMemory.free(block);
     }
 
     void glyphs(String section) throws Exception {
@@ -379,22 +524,92 @@ public final class Bench {
         }), 1), "JOrbis", ms(measure(1, () -> JOrbisDecoder.decode(ogg)), 1), "ms");
     }
 
+    // ---- 3. Resizing on several threads ----------------------------------------------
+
+    /** Thread counts of the threaded rows; the first, 1, is what the others are measured against. */
+    static final int[] THREADS = {1, 2, 4, 8};
+
+    /**
+     * Shrinking and enlarging 8-bit sRGB RGBA images by 4 on 1 to 8 threads, through the raw split
+     * natives ({@link SplitResize}); another {@link ThreadedResize} goes through the same rows.
+     */
+    void threadedResizes() throws Exception {
+        int big = smoke ? 64 : 4096, small = big / 4;
+        BufferedImage photo = Inputs.photo(big);
+        BufferedImage smallPhoto = scaled(photo, small, RenderingHints.VALUE_INTERPOLATION_BICUBIC);
+        long large = argbPixels(photo), little = argbPixels(smallPhoto);
+        long shrunk = NativeMemory.calloc(4L * small * small), grown = NativeMemory.calloc(4L * big * big);
+        int maxThreads = THREADS[THREADS.length - 1];
+        try (SplitResize shrink = new SplitResize(large, big, big, shrunk, small, small, maxThreads);
+                SplitResize grow = new SplitResize(little, small, small, grown, big, big, maxThreads)) {
+            threadRows("resize " + big + "² → " + small + "² RGBA", "split natives", shrink,
+                    ms(measure(1, () -> scaled(photo, small, RenderingHints.VALUE_INTERPOLATION_BICUBIC)), 1));
+            threadRows("resize " + small + "² → " + big + "² RGBA", "split natives", grow,
+                    ms(measure(1, () -> scaled(smallPhoto, big, RenderingHints.VALUE_INTERPOLATION_BICUBIC)), 1));
+        }
+        NativeMemory.free(large);
+        NativeMemory.free(little);
+        NativeMemory.free(shrunk);
+        NativeMemory.free(grown);
+    }
+
+    /**
+     * One row per thread count: one thread against Java2D's bicubic drawImage (which has no
+     * threads), more threads against one, the ratio being the speed-up. The goal, 0.7 × threads,
+     * is noted up to the machine's cores.
+     */
+    void threadRows(String task, String label, ThreadedResize resize, Stats java2d) {
+        String section = "resizing on threads (ms per resize; ratio = 1 thread / N threads, goal ≥ 0.7 × N;"
+                + " on 1 thread: Java2D drawImage bicubic / zarvik-stb)";
+        LongSupplier[] runs = new LongSupplier[THREADS.length];
+        for (int i = 0; i < THREADS.length; i++) {
+            int threads = THREADS[i];
+            runs[i] = Stats.timed(() -> {
+                try {
+                    resize.resize(threads);
+                } catch (Exception e) {
+                    throw new IllegalStateException(e);
+                }
+            });
+        }
+        // In turns, so that every thread count sees the same load of a shared machine.
+        Stats[] stats = Stats.inTurns(warmups, repetitions, 1, runs);
+        Stats one = ms(stats[0], 1);
+        add(section, task, label + ", 1 thread", one, "Java2D bicubic", java2d, "ms");
+        int cores = Runtime.getRuntime().availableProcessors();
+        for (int i = 1; i < THREADS.length; i++) {
+            Stats many = ms(stats[i], 1);
+            double goal = 0.7 * THREADS[i];
+            String note = THREADS[i] > cores ? "more threads than cores"
+                    : String.format("goal %.1f%s", goal, one.median() / many.median() < goal ? ", missed" : "");
+            add(section, task, label + ", " + THREADS[i] + " threads", many, "1 thread", one, "ms", note);
+        }
+    }
+
     // ---- Output --------------------------------------------------------------------
 
     void report() throws IOException {
         StringBuilder text = new StringBuilder();
         text.append(machine()).append('\n');
         text.append(String.format("median of %d runs after %d warm-up runs; [min – max]%n", repetitions, warmups));
+        int taskWidth = 4, oursWidth = 8, referenceWidth = 7;
+        for (Row row : rows) {
+            taskWidth = Math.max(taskWidth, row.task().length());
+            oursWidth = Math.max(oursWidth, row.oursLabel().length());
+            referenceWidth = Math.max(referenceWidth, row.referenceLabel().length());
+        }
+        String line = "  %-" + taskWidth + "s  %-" + oursWidth + "s  %-26s  %-" + referenceWidth + "s  %-26s  %s%n";
         String section = null;
         for (Row row : rows) {
             if (!row.section().equals(section)) {
                 section = row.section();
                 text.append('\n').append(section).append('\n');
-                text.append(String.format("  %-38s %-18s %-26s %-34s %-26s %s%n", "task", "measured", "median [min – max]",
-                        "against", "median [min – max]", "ratio"));
+                text.append(String.format(line, "task", "measured", "median [min – max]", "against",
+                        "median [min – max]", "ratio"));
             }
-            text.append(String.format("  %-38s %-18s %-26s %-34s %-26s %.2f%n", row.task(), row.oursLabel(),
-                    format(row.ours()), row.referenceLabel(), format(row.reference()), row.ratio()));
+            text.append(String.format(line, row.task(), row.oursLabel(), format(row.ours()), row.referenceLabel(),
+                    format(row.reference()), String.format("%.2f", row.ratio())
+                            + (row.note().isEmpty() ? "" : "   " + row.note())));
         }
         text.append(FlagRun.table);
         System.out.print(text);
@@ -404,7 +619,12 @@ public final class Bench {
     }
 
     static String format(Stats s) {
-        return String.format("%.3g [%.3g – %.3g]", s.median(), s.min(), s.max());
+        return number(s.median()) + " [" + number(s.min()) + " – " + number(s.max()) + "]";
+    }
+
+    /** Three significant digits, without an exponent. */
+    static String number(double value) {
+        return value >= 100 ? String.format("%.0f", value) : String.format("%.3g", value);
     }
 
     static String machine() {

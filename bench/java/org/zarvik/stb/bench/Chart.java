@@ -29,18 +29,18 @@ final class Chart {
         }
         int span = width - left - 40, axis = left + span / 2;
         g.setColor(Color.BLACK);
-        g.drawString("ratio (log scale, centre = 1): boundary = JVM / C, overloads = int[] / address, "
-                + "families = alternative / zarvik-stb", 10, 20);
+        g.drawString("ratio (log scale, centre = 1): boundary = JVM / C, other rows as labelled (against / measured)",
+                10, 20);
         for (int i = 0; i < rows.size(); i++) {
             Bench.Row row = rows.get(i);
             int y = top + i * rowHeight;
             double log = Math.log10(row.ratio());
             int bar = (int) Math.round(log / maxLog * (span / 2.0));
-            g.setColor(row.section().startsWith("families") ? new Color(60, 120, 200) : new Color(200, 120, 60));
+            boolean boundary = row.section().startsWith("boundary");
+            g.setColor(boundary ? new Color(200, 120, 60) : new Color(60, 120, 200));
             g.fillRect(Math.min(axis, axis + bar), y + 3, Math.max(1, Math.abs(bar)), rowHeight - 6);
             g.setColor(Color.BLACK);
-            String label = row.task() + (row.section().startsWith("families") ? " vs " + row.referenceLabel() : "")
-                    + (row.section().startsWith("array") ? " (int[])" : "");
+            String label = boundary ? row.task() : row.task() + ": " + row.referenceLabel() + " / " + row.oursLabel();
             g.drawString(label, 10, y + 15);
             g.drawString(String.format("%.2f", row.ratio()), bar >= 0 ? axis + bar + 4 : axis + bar - 40, y + 15);
         }

@@ -64,6 +64,7 @@ final class MendedFaults {
         CASES.put("rectPackZeroWidthTarget", new Case(MendedFaults::rectPackZeroWidthTarget, List.of()));
         CASES.put("sdfOutlineStartingWithALine", new Case(MendedFaults::sdfOutlineStartingWithALine, List.of()));
         CASES.put("picFailedDecode", new Case(MendedFaults::picFailedDecode, List.of()));
+        CASES.put("resizeIntSizes", new Case(MendedFaults::resizeIntSizes, List.of()));
     }
 
     public static void main(String[] args) {
@@ -328,6 +329,31 @@ final class MendedFaults {
             random.nextBytes(input);
             assertArrayEquals(resizeColumn(input, c[1], 1), resizeColumn(input, c[1], c[2]),
                     c[0] + " -> " + c[1] + " rows in " + c[2] + " splits");
+        }
+        assertEquals(0, CountingAllocators.liveBlocks());
+    }
+
+    /**
+     * Resizes whose filter tables or working buffers stb would size past an int are refused, with
+     * nothing left allocated: 2x2 to 1x536870912 (its vertical coefficients), 1x2^30 to 1x1 (its
+     * filter width); a resize just inside still runs.
+     */
+    static void resizeIntSizes() {
+        try (NativeBytes in = new NativeBytes(new byte[] {10, 20, 30, 40})) {
+            assertEquals(0, STBImageResize.nstbir_resize(in.address, 2, 2, 0, 0, 1, 1 << 29, 0,
+                    STBImageResize.STBIR_1CHANNEL, STBImageResize.STBIR_TYPE_UINT8, STBImageResize.STBIR_EDGE_CLAMP,
+                    STBImageResize.STBIR_FILTER_DEFAULT));
+            long out = STBImageResize.nstbir_resize(in.address, 2, 2, 0, 0, 1, 1 << 20, 0, STBImageResize.STBIR_1CHANNEL,
+                    STBImageResize.STBIR_TYPE_UINT8, STBImageResize.STBIR_EDGE_CLAMP, STBImageResize.STBIR_FILTER_DEFAULT);
+            assertNotEquals(0, out);
+            int first = NativeMemory.getBytes(out, 1)[0] & 0xff;
+            assertTrue(first >= 10 && first <= 40, "first row " + first + " lies between the inputs");
+            STBImage.nstbi_image_free(out);
+        }
+        try (NativeBlock tall = new NativeBlock(1 << 30)) {
+            assertEquals(0, STBImageResize.nstbir_resize(tall.address, 1, 1 << 30, 1, 0, 1, 1, 0,
+                    STBImageResize.STBIR_1CHANNEL, STBImageResize.STBIR_TYPE_UINT8, STBImageResize.STBIR_EDGE_CLAMP,
+                    STBImageResize.STBIR_FILTER_DEFAULT));
         }
         assertEquals(0, CountingAllocators.liveBlocks());
     }

@@ -427,9 +427,20 @@ public final class ImageDecoder {
     // ---- Limits --------------------------------------------------------------------------
 
     private void checkPixels(ImageInfo header, int frames, EncodedData data) {
+        if (header.width() < 1 || header.height() < 1) {
+            // stb reads the width of a Radiance size line cut at its end as 0: a block of no pixels
+            throw new StbException("cannot decode image: its header gives a size of " + header.width() + " x "
+                    + header.height());
+        }
         boolean gif = Gif.isGif(data.view());
         long canvases = gif ? (long) frames + CANVASES_BESIDE_GIF_FRAMES : 1;
         long pixels = (long) header.width() * header.height();
+        if (gif && 4 * pixels * frames > Integer.MAX_VALUE) {
+            // stb sizes the block of all frames as an int, whatever the pixel limit
+            throw new DecodeLimitException("GIF of " + header.width() + " x " + header.height() + " with " + frames
+                    + " frames takes " + 4 * pixels * frames + " bytes of RGBA frames; stb_image holds at most "
+                    + Integer.MAX_VALUE);
+        }
         if (pixels > maxPixels / canvases) {
             String what = gif ? "GIF of " + header.width() + " x " + header.height() + " with " + frames
                     + (frames == 1 ? " frame" : " frames") + " takes " + canvases + " canvases of " + pixels
