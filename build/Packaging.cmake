@@ -1,5 +1,5 @@
-# The jar users get: the host classes, both native libraries under a platform folder (the loader,
-# org.zarvik.stb.Library, extracts them at first use), the licences, and a manifest with the version
+# The jar users get: the host classes, both native libraries under a folder per platform (the
+# loader, org.zarvik.stb.Library, extracts them at first use), the licences, and a manifest with the version
 # and module name. Also its sources jar, javadoc jar and pom (org.zarvik:zarvik-stb).
 # Included from the top-level CMakeLists.txt once zarvik_stb_classes (the compiled classes, with
 # their sources in host_java_all), zarvik_stb and zarvik_hostsupport exist; defines zarvik_stb_java.
@@ -8,33 +8,44 @@ set(generated_java "${CMAKE_BINARY_DIR}/generated/java")
 configure_file("${CMAKE_SOURCE_DIR}/build/pom.xml.in" "${CMAKE_BINARY_DIR}/zarvik-stb.pom" @ONLY)
 get_target_property(classes_jar zarvik_stb_classes JAR_FILE)
 
-# The platform folder, named as the loader derives it from os.name and os.arch.
-string(TOLOWER "${CMAKE_SYSTEM_NAME}" native_os)
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|amd64|AMD64)$")
-  set(native_arch x86_64)
-elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$")
-  set(native_arch aarch64)
-else()
-  string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" native_arch)
-endif()
-set(native_folder "org/zarvik/stb/native/${native_os}-${native_arch}")
-
 # Resources beside the classes: the ImageIO and javax.sound service registrations.
 file(GLOB_RECURSE host_resources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/host/resources/*")
 
 set(host_jar "${CMAKE_BINARY_DIR}/zarvik-stb.jar")
 set(jar_stage "${CMAKE_BINARY_DIR}/jar-stage")
+
+# The platform folder, named as the loader derives it from os.name and os.arch.
+set(native_folder "org/zarvik/stb/native/${ZARVIK_PLATFORM}")
+
+# The jar carries the linux-aarch64 libraries too when a cross build of the same sources is named
+# here (tools/test-aarch64.sh passes its out-aarch64/).
+set(ZARVIK_AARCH64_BUILD "" CACHE PATH
+    "A linux-aarch64 build tree whose libzarvik_stb.so and libzarvik_hostsupport.so the jar also carries")
+set(ZARVIK_JAR_PLATFORMS ${ZARVIK_PLATFORM})
+set(other_platform_commands "")
+set(other_platform_libraries "")
+if(ZARVIK_AARCH64_BUILD AND NOT ZARVIK_PLATFORM STREQUAL "linux-aarch64")
+  set(aarch64_folder "org/zarvik/stb/native/linux-aarch64")
+  set(other_platform_libraries "${ZARVIK_AARCH64_BUILD}/libzarvik_stb.so" "${ZARVIK_AARCH64_BUILD}/libzarvik_hostsupport.so")
+  list(APPEND ZARVIK_JAR_PLATFORMS linux-aarch64)
+  set(other_platform_commands
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${jar_stage}/${aarch64_folder}"
+    COMMAND ${CMAKE_COMMAND} -E copy ${other_platform_libraries} "${jar_stage}/${aarch64_folder}/")
+endif()
+message(STATUS "the jar carries the natives of: ${ZARVIK_JAR_PLATFORMS}")
+
 add_custom_command(OUTPUT "${host_jar}"
   COMMAND ${CMAKE_COMMAND} -E rm -rf "${jar_stage}"
   COMMAND ${CMAKE_COMMAND} -E make_directory "${jar_stage}/${native_folder}" "${jar_stage}/META-INF"
   COMMAND ${CMAKE_COMMAND} -E copy "$<TARGET_FILE:zarvik_stb>" "$<TARGET_FILE:zarvik_hostsupport>"
           "${jar_stage}/${native_folder}/"
+  ${other_platform_commands}
   COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/LICENSE" "${CMAKE_SOURCE_DIR}/THIRD-PARTY"
           "${jar_stage}/META-INF/"
   COMMAND ${CMAKE_COMMAND} -E copy_directory "${CMAKE_SOURCE_DIR}/host/resources" "${jar_stage}"
   COMMAND ${CMAKE_COMMAND} -E copy "${classes_jar}" "${host_jar}"
   COMMAND ${Java_JAR_EXECUTABLE} --update --file "${host_jar}" -C "${jar_stage}" org -C "${jar_stage}" META-INF
-  DEPENDS zarvik_stb zarvik_hostsupport zarvik_stb_classes "${classes_jar}"
+  DEPENDS zarvik_stb zarvik_hostsupport zarvik_stb_classes "${classes_jar}" ${other_platform_libraries}
           "${CMAKE_SOURCE_DIR}/LICENSE" "${CMAKE_SOURCE_DIR}/THIRD-PARTY" ${host_resources}
   COMMENT "Packing the classes and native libraries into zarvik-stb.jar"
   VERBATIM)

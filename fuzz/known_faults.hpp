@@ -21,13 +21,7 @@ inline bool skip_known()
     return skip == 1;
 }
 
-// resize/wrap_box_2ch_28_to_22_decode_overflow: the wrap edge horizontally with the box filter
-// and two or more channels (28 -> 22 wide) copies the wrapped margin past the decode buffer.
-inline bool resize_wraps_horizontally(int edge_h) { return edge_h == 2; }
-
-// resize_split/input_subrect_*: an input sub-rectangle with fractional bounds writes before the
-// decode buffer or reads the ring buffer at -1.
-inline bool resize_input_subrect(bool set) { return set; }
+// No fault is listed at the moment.
 
 } // namespace fuzz
 

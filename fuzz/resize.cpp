@@ -1,13 +1,9 @@
 // One-call resizes: sizes, layout, data type, edge mode and filter from the first bytes, the
 // pixels from the rest. stb allocates the output (address 0) or writes into a caller buffer of
 // exactly the size the call describes.
-#include "known_faults.hpp"
-#include "natives.hpp"
+#include "resize_pixels.hpp"
 
 using namespace fuzz;
-
-static const int channels_of_layout[17] = {3, 1, 2, 3, 4, 4, 4, 4, 4, 2, 2, 4, 4, 4, 4, 2, 2};
-static const int type_size[6] = {1, 1, 1, 2, 4, 2};
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -21,20 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int edge = input.range(0, 3), filter = input.range(0, 6);
     const int in_pad = input.range(0, 3), out_pad = input.range(0, 3);
     const bool allocate = input.byte() & 1;
-    if (skip_known() && resize_wraps_horizontally(edge))
-        return 0;
 
     const int channels = channels_of_layout[layout];
     const size_t pixel = (size_t)channels * type_size[type];
     const size_t in_stride = in_w * pixel + in_pad, out_stride = allocate ? 0 : out_w * pixel + out_pad;
-    uint8_t *in = (uint8_t *)malloc(in_stride * in_h);
-    for (size_t i = 0; i < in_stride * in_h; i++)
-        in[i] = input.rest_size() ? input.rest()[i % input.rest_size()] : (uint8_t)(i * 37);
-    if (type == 4) // finite floats
-        for (size_t i = 0; i + 4 <= in_stride * in_h; i += 4) {
-            float value = (float)(in[i] | in[i + 1] << 8) / 65535.0f;
-            memcpy(in + i, &value, 4);
-        }
+    uint8_t *in = input_pixels(input, in_stride * in_h, type);
     uint8_t *out = allocate ? nullptr : (uint8_t *)malloc(out_stride * out_h);
 
     jlong result;

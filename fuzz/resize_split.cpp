@@ -3,13 +3,9 @@
 // the unsplit resize of the same record.
 #include <stb_image_resize2.h>
 
-#include "known_faults.hpp"
-#include "natives.hpp"
+#include "resize_pixels.hpp"
 
 using namespace fuzz;
-
-static const int channels_of_layout[17] = {3, 1, 2, 3, 4, 4, 4, 4, 4, 2, 2, 4, 4, 4, 4, 2, 2};
-static const int type_size[6] = {1, 1, 1, 2, 4, 2};
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -28,20 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Input sub-rectangle in texture coordinates, inside [0, 1].
     const double s0 = area & 4 ? input.byte() / 512.0 : 0, t0 = area & 4 ? input.byte() / 512.0 : 0;
     const double s1 = area & 4 ? 1 - input.byte() / 512.0 : 1, t1 = area & 4 ? 1 - input.byte() / 512.0 : 1;
-    if (skip_known() && (resize_wraps_horizontally(edge_h) || resize_input_subrect(area & 4)))
-        return 0;
 
     const size_t pixel = (size_t)channels_of_layout[layout] * type_size[type];
     const size_t in_stride = in_w * pixel, out_stride = out_w * pixel;
     const size_t in_bytes = in_stride * in_h, out_bytes = out_stride * out_h;
-    uint8_t *in = (uint8_t *)malloc(in_bytes);
-    for (size_t i = 0; i < in_bytes; i++)
-        in[i] = input.rest_size() ? input.rest()[i % input.rest_size()] : (uint8_t)(i * 37);
-    if (type == 4)
-        for (size_t i = 0; i + 4 <= in_bytes; i += 4) {
-            float value = (float)(in[i] | in[i + 1] << 8) / 65535.0f;
-            memcpy(in + i, &value, 4);
-        }
+    uint8_t *in = input_pixels(input, in_bytes, type);
     uint8_t *whole = (uint8_t *)calloc(1, out_bytes), *split = (uint8_t *)calloc(1, out_bytes);
 
     STBIR_RESIZE record;

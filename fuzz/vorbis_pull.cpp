@@ -1,27 +1,20 @@
 // Ogg Vorbis in pull mode from memory: open (with libc's allocator or an allocation buffer, by
 // the length's parity), info, comments, length, frames, samples and seeks.
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
-
-#include "natives.hpp"
+#include "vorbis_alloc.hpp"
 
 using namespace fuzz;
 
-static const int alloc_buffer_bytes = 480000;
 static const int max_frames = 64;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size > (1u << 20))
+    if (too_long_for_vorbis(size))
         return 0;
-    bool use_buffer = size % 2 == 0;
-    stb_vorbis_alloc alloc = {nullptr, alloc_buffer_bytes};
-    if (use_buffer)
-        alloc.alloc_buffer = (char *)malloc(alloc_buffer_bytes);
+    VorbisAlloc alloc(size);
 
     int error = 0;
     jlong f = Java_org_zarvik_stb_STBVorbis_nstb_1vorbis_1open_1memory__JIJJ(
-        nullptr, nullptr, address(data), (jint)size, address(&error), use_buffer ? address(&alloc) : 0);
+        nullptr, nullptr, address(data), (jint)size, address(&error), alloc.argument());
     if (f) {
         stb_vorbis_info info;
         stb_vorbis_comment comment;
@@ -53,6 +46,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                                                                          address(pcm), 1024);
         Java_org_zarvik_stb_STBVorbis_nstb_1vorbis_1close(nullptr, nullptr, f);
     }
-    free(alloc.alloc_buffer);
     return 0;
 }

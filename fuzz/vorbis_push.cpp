@@ -1,24 +1,17 @@
 // Ogg Vorbis in push mode: the input is fed in growing blocks, the way stb's documentation
 // drives it, through the header and then frame by frame, with a flush half way; with libc's
 // allocator or an allocation buffer, by the length's parity.
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
-
-#include "natives.hpp"
+#include "vorbis_alloc.hpp"
 
 using namespace fuzz;
 
-static const int alloc_buffer_bytes = 480000;
 static const int max_frames = 256;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size > (1u << 20))
+    if (too_long_for_vorbis(size))
         return 0;
-    const bool use_buffer = size % 2 == 0;
-    stb_vorbis_alloc alloc = {nullptr, alloc_buffer_bytes};
-    if (use_buffer)
-        alloc.alloc_buffer = (char *)malloc(alloc_buffer_bytes);
+    VorbisAlloc alloc(size);
     const jint total = (jint)size;
     jint offset = 0, block = 1;
     int consumed = 0, error = 0;
@@ -29,15 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             block = total;
         f = Java_org_zarvik_stb_STBVorbis_nstb_1vorbis_1open_1pushdata__JIJJJ(nullptr, nullptr, address(data), block,
                                                                              address(&consumed), address(&error),
-                                                                             use_buffer ? address(&alloc) : 0);
+                                                                             alloc.argument());
         if (f || error != VORBIS_need_more_data || block == total)
             break;
         block *= 2;
     }
-    if (!f) {
-        free(alloc.alloc_buffer);
+    if (!f)
         return 0;
-    }
     offset = consumed;
     volatile float sum = 0;
     jint want = 256;
@@ -61,6 +52,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             Java_org_zarvik_stb_STBVorbis_nstb_1vorbis_1flush_1pushdata(nullptr, nullptr, f);
     }
     Java_org_zarvik_stb_STBVorbis_nstb_1vorbis_1close(nullptr, nullptr, f);
-    free(alloc.alloc_buffer);
     return 0;
 }

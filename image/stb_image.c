@@ -6,6 +6,9 @@
 #define STBI_REALLOC(block, size) zarvik_realloc(block, size)
 #define STBI_FREE(block) zarvik_free(block)
 #define STBI_ASSERT(condition) ((void)0)
+#if defined(__aarch64__)
+#define STBI_NEON /* the counterpart of the SSE2 loops stb_image picks by itself on x86-64 */
+#endif
 #define STB_IMAGE_IMPLEMENTATION
 
 #include "allocator.h"

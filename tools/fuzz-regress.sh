@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 source tools/fuzz-env.sh
 [ -n "${FUZZ_PREBUILT:-}" ] || fuzz_build
 export ZARVIK_FUZZ_SKIP_KNOWN=0
-known=$(grep -v '^#' fuzz/regression/KNOWN | cut -f1)
+known=$(grep -v '^#' fuzz/regression/KNOWN | cut -f1 || true)   # none listed: empty
 bad=0 passed=0 still=0
 for dir in fuzz/regression/*/; do
   target=$(basename "$dir")

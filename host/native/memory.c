@@ -4,6 +4,8 @@
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "org_zarvik_stb_host_Memory.h" /* generated from the Java declarations */
 
@@ -52,6 +54,17 @@ JNIEXPORT void JNICALL Java_org_zarvik_stb_host_Memory_fill(JNIEnv *env, jclass 
 {
     (void)env, (void)cls;
     memset(AT(void, address), (unsigned char)value, (size_t)bytes);
+}
+
+JNIEXPORT void JNICALL Java_org_zarvik_stb_host_Memory_discard(JNIEnv *env, jclass cls, jlong address,
+                                                              jlong bytes)
+{
+    (void)env, (void)cls;
+    uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE);
+    uintptr_t first = ((uintptr_t)address + page - 1) & ~(page - 1);
+    uintptr_t end = ((uintptr_t)address + (uintptr_t)bytes) & ~(page - 1);
+    if (end > first)
+        madvise((void *)first, end - first, MADV_DONTNEED);
 }
 
 JNIEXPORT jlong JNICALL Java_org_zarvik_stb_host_Memory_strlen(JNIEnv *env, jclass cls, jlong address)

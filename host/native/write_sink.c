@@ -4,38 +4,11 @@
 #include <jni.h>
 #include <stdint.h>
 #include <stdlib.h>
-#include <string.h>
 
 #include "org_zarvik_stb_api_image_WriteSink.h" /* generated from the Java declarations */
+#include "write_sink.h"
 
-struct write_sink {
-    unsigned char *data;
-    size_t length;
-    size_t capacity;
-    int failed;
-};
-
-static void sink_write(void *context, void *data, int size)
-{
-    struct write_sink *sink = context;
-    if (sink->failed || size <= 0)
-        return;
-    size_t needed = sink->length + (size_t)size;
-    if (needed > sink->capacity) {
-        size_t capacity = sink->capacity ? sink->capacity : 4096;
-        while (capacity < needed)
-            capacity *= 2;
-        unsigned char *grown = realloc(sink->data, capacity);
-        if (!grown) {
-            sink->failed = 1;
-            return;
-        }
-        sink->data = grown;
-        sink->capacity = capacity;
-    }
-    memcpy(sink->data + sink->length, data, (size_t)size);
-    sink->length = needed;
-}
+static void sink_write(void *context, void *data, int size) { write_sink_append(context, data, size); }
 
 static struct write_sink *sink_at(jlong address) { return (struct write_sink *)(uintptr_t)address; }
 

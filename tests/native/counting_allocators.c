@@ -8,8 +8,7 @@
 #include <stdlib.h>
 
 #include "org_zarvik_stb_test_fixture_CountingAllocators.h" /* generated from the Java declarations */
-
-enum { ENTRY_MALLOC, ENTRY_CALLOC, ENTRY_REALLOC, ENTRY_FREE, ENTRY_ALIGNED_ALLOC, ENTRY_ALIGNED_FREE, ENTRIES };
+#include "allocator_table.h"
 
 static long calls[ENTRIES];
 static long bytes_requested;
@@ -81,24 +80,13 @@ static void counting_aligned_free(void *block)
     free(block);
 }
 
-static jlongArray new_table(JNIEnv *env, void *const entries[ENTRIES])
-{
-    jlong values[ENTRIES];
-    for (int i = 0; i < ENTRIES; i++)
-        values[i] = (jlong)(uintptr_t)entries[i];
-    jlongArray result = (*env)->NewLongArray(env, ENTRIES);
-    if (result)
-        (*env)->SetLongArrayRegion(env, result, 0, ENTRIES, values);
-    return result;
-}
-
 JNIEXPORT jlongArray JNICALL Java_org_zarvik_stb_test_fixture_CountingAllocators_table(JNIEnv *env, jclass cls)
 {
     (void)cls;
     void *const entries[ENTRIES] = {(void *)counting_malloc,        (void *)counting_calloc,
                                     (void *)counting_realloc,       (void *)counting_free,
                                     (void *)counting_aligned_alloc, (void *)counting_aligned_free};
-    return new_table(env, entries);
+    return allocator_table(env, entries);
 }
 
 JNIEXPORT void JNICALL Java_org_zarvik_stb_test_fixture_CountingAllocators_reset(JNIEnv *env, jclass cls)

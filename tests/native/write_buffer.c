@@ -1,40 +1,22 @@
-/* Test fixture: an stbi_write_func that appends every block it receives to a growing buffer and counts its
- * calls, and a caller for the address of stb_image_write's zlib compressor. */
+/* Test fixture: an stbi_write_func that collects every block it receives in the API's own write sink
+ * and counts its calls, and a caller for the address of stb_image_write's zlib compressor. */
 #include <jni.h>
 #include <stdint.h>
 #include <stdlib.h>
-#include <string.h>
 
 #include "org_zarvik_stb_test_fixture_WriteBuffer.h" /* generated from the Java declarations */
+#include "write_sink.h"
 
 struct write_buffer {
-    unsigned char *data;
-    size_t length;
-    size_t capacity;
+    struct write_sink sink; /* the API's own sink */
     int calls;
-    int failed; /* set when growing the buffer failed */
 };
 
 static void buffer_write(void *context, void *data, int size)
 {
     struct write_buffer *buffer = context;
     buffer->calls++;
-    if (size <= 0)
-        return;
-    if (buffer->length + (size_t)size > buffer->capacity) {
-        size_t capacity = buffer->capacity ? buffer->capacity : 256;
-        while (capacity < buffer->length + (size_t)size)
-            capacity *= 2;
-        unsigned char *grown = realloc(buffer->data, capacity);
-        if (!grown) {
-            buffer->failed = 1;
-            return;
-        }
-        buffer->data = grown;
-        buffer->capacity = capacity;
-    }
-    memcpy(buffer->data + buffer->length, data, (size_t)size);
-    buffer->length += (size_t)size;
+    write_sink_append(&buffer->sink, data, size);
 }
 
 static struct write_buffer *from(jlong address) { return (struct write_buffer *)(uintptr_t)address; }
@@ -61,11 +43,11 @@ JNIEXPORT jbyteArray JNICALL Java_org_zarvik_stb_test_fixture_WriteBuffer_conten
 {
     (void)cls;
     struct write_buffer *buffer = from(address);
-    if (buffer->failed)
+    if (buffer->sink.failed)
         return NULL;
-    jbyteArray result = (*env)->NewByteArray(env, (jsize)buffer->length);
-    if (result && buffer->length)
-        (*env)->SetByteArrayRegion(env, result, 0, (jsize)buffer->length, (const jbyte *)buffer->data);
+    jbyteArray result = (*env)->NewByteArray(env, (jsize)buffer->sink.length);
+    if (result && buffer->sink.length)
+        (*env)->SetByteArrayRegion(env, result, 0, (jsize)buffer->sink.length, (const jbyte *)buffer->sink.data);
     return result;
 }
 
@@ -74,7 +56,7 @@ JNIEXPORT void JNICALL Java_org_zarvik_stb_test_fixture_WriteBuffer_close(JNIEnv
     (void)env, (void)cls;
     struct write_buffer *buffer = from(address);
     if (buffer) {
-        free(buffer->data);
+        free(buffer->sink.data);
         free(buffer);
     }
 }

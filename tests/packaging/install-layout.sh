@@ -2,7 +2,9 @@
 # `cmake --install` into a fresh prefix gives lib/ (both libraries), share/java/ (versioned jars and
 # pom with unversioned links) and bin/zarvik-stb, and the launcher runs the tool from the install
 # and from the build tree.
-# Arguments: the build directory and the source directory. Environment: CMAKE, JAVA_HOME, ZARVIK_VERSION.
+# Arguments: the build directory and the source directory. Environment: CMAKE, JAVA_HOME, ZARVIK_VERSION,
+# ZARVIK_RUN_JAVA_HOME (the JVM that runs the library, when it is not JAVA_HOME's: the target's in a
+# cross build).
 set -euo pipefail
 build=$(cd "$1" && pwd)
 v=$ZARVIK_VERSION
@@ -25,6 +27,7 @@ done
 cmp "$build/libzarvik_stb.so" "$prefix/lib/libzarvik_stb.so" || fail "lib/libzarvik_stb.so differs from the build's"
 cmp "$build/zarvik-stb.jar" "$prefix/share/java/zarvik-stb-$v.jar" || fail "the installed jar differs from the build's"
 
+export JAVA_HOME=${ZARVIK_RUN_JAVA_HOME:-$JAVA_HOME}
 export PATH="$JAVA_HOME/bin:$PATH"
 image="$work/one.bmp"
 # A 1x1 24-bit BMP, written byte by byte.

@@ -3,7 +3,9 @@
 # and pom into a fresh local repository, compile a project that depends on org.zarvik:zarvik-stb,
 # and run its program on the class path Maven resolved (the local repository's copy); it decodes an
 # image with no -D flag but the cache folder.
-# Arguments: the build directory and the source directory. Environment: MVN, JAVA_HOME, ZARVIK_VERSION.
+# Arguments: the build directory and the source directory. Environment: MVN, JAVA_HOME, ZARVIK_VERSION,
+# ZARVIK_RUN_JAVA_HOME (the JVM that runs the program, when it is not JAVA_HOME's: the target's in a
+# cross build).
 set -euo pipefail
 build=$(cd "$1" && pwd) source=$(cd "$2" && pwd)
 version=$ZARVIK_VERSION
@@ -45,7 +47,7 @@ if (cd "$work/consumer" && "${mvn[@]}" -Dzarvik.version=0.0.0-missing compile >"
 fi
 grep -q "org.zarvik:zarvik-stb:jar:0.0.0-missing" "$work/missing.log" || { cat "$work/missing.log"; exit 1; }
 
-out=$(env -u LD_LIBRARY_PATH -u XDG_CACHE_HOME java -Djava.awt.headless=true -Dzarvik.stb.cache="$work/cache" \
+out=$(env -u LD_LIBRARY_PATH -u XDG_CACHE_HOME "${ZARVIK_RUN_JAVA_HOME:-$JAVA_HOME}/bin/java" -Djava.awt.headless=true -Dzarvik.stb.cache="$work/cache" \
       -cp "$work/consumer/target/decode-image-1.jar:$installed/zarvik-stb-$version.jar" example.DecodeImage)
 echo "$out"
 [ "$out" = "decoded 2x2 with zarvik-stb $version" ] || { echo "unexpected output"; exit 1; }

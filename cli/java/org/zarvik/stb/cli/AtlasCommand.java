@@ -1,19 +1,12 @@
 package org.zarvik.stb.cli;
 
-import java.awt.image.BufferedImage;
-import java.io.IOException;
-import java.io.OutputStream;
-import java.nio.file.Files;
-import java.nio.file.NoSuchFileException;
 import java.nio.file.Path;
-import java.nio.file.Paths;
-import javax.imageio.ImageIO;
-import org.zarvik.stb.NativeMemory;
-import org.zarvik.stb.STBTruetype;
-import org.zarvik.stb.host.Layouts.StbttAlignedQuad;
-import org.zarvik.stb.host.Layouts.StbttPackContext;
-import org.zarvik.stb.host.Layouts.StbttPackRange;
-import org.zarvik.stb.host.Layouts.StbttPackedchar;
+import java.util.List;
+import java.util.Set;
+import org.zarvik.stb.api.font.Font;
+import org.zarvik.stb.api.font.PackedAtlas;
+import org.zarvik.stb.api.font.Quad;
+import org.zarvik.stb.api.font.VerticalMetrics;
 
 /**
  * {@code atlas FONT SIZE OUT.png}: packs printable ASCII and Latin-1 into a font atlas with 2 × 2
@@ -26,198 +19,124 @@ final class AtlasCommand implements Command {
     /** Printable ASCII, then printable Latin-1. */
     static final int[][] RANGES = {{0x20, 0x7e - 0x20 + 1}, {0xa0, 0xff - 0xa0 + 1}};
 
-    static final int OVERSAMPLING = 2, PADDING = 1;
+    static final int OVERSAMPLING = 2, PADDING = 1, MAX_SIDE = 4096;
+
+    static final float MAX_SIZE = 500;
+
+    static final Usage USAGE = new Usage("atlas", "FONT SIZE OUT.png",
+            "packs ASCII and Latin-1 at SIZE pixels (up to 500) into an atlas, with sample text drawn from it");
 
     @Override
-    public String name() {
-        return "atlas";
+    public List<Usage> usages() {
+        return List.of(USAGE);
     }
 
     @Override
-    public String usage() {
-        return "FONT SIZE OUT.png  packs ASCII and Latin-1 at SIZE pixels into an atlas, with sample text";
+    public int run(String[] args) throws UsageError, Failure {
+        List<String> positional = Arguments.parse(USAGE, args, Set.of(), Set.of()).positional(3, "FONT SIZE OUT.png");
+        float size = Arguments.number(USAGE, "SIZE", positional.get(1), 0, MAX_SIZE);
+        Path out = OutputFile.checked(USAGE, positional.get(2), OutputFile.PNG);
+        try (Font font = InputFile.font(positional.get(0))) {
+            System.out.println(write(font, Path.of(positional.get(0)).getFileName().toString(), size, out));
+        }
+        return 0;
     }
 
-    @Override
-    public int run(String[] args) throws IOException {
-        if (args.length != 3) {
-            System.err.println("usage: atlas FONT SIZE OUT.png");
-            return 2;
-        }
-        float size;
-        try {
-            size = Float.parseFloat(args[1]);
-        } catch (NumberFormatException e) {
-            size = Float.NaN;
-        }
-        if (!(size > 0 && size <= 500)) {
-            System.err.println("atlas: SIZE must be a pixel height above 0 and at most 500, not " + args[1]);
-            return 2;
-        }
-        Path file = Paths.get(args[0]);
-        FontFile font = open(file);
-        if (font == null) {
-            return 1;
-        }
-        try (font) {
-            return write(font, file.getFileName().toString(), size, Paths.get(args[2])) ? 0 : 1;
-        } catch (IOException e) {
-            System.err.println("atlas: cannot write " + args[2] + ": " + e);
-            return 1;
-        }
-    }
+    /** An atlas bitmap and its size. */
+    record Atlas(int width, int height, byte[] pixels) {}
 
-    /** The font of a file, or null after saying on standard error why it cannot be used. */
-    static FontFile open(Path file) {
-        try {
-            return FontFile.open(file);
-        } catch (IOException e) {
-            String why = e instanceof NoSuchFileException ? "no such file" : String.valueOf(e.getMessage());
-            System.err.println("atlas: " + (why.startsWith(file.toString()) ? why : file + ": " + why));
-            return null;
-        }
-    }
-
-    /** An atlas bitmap, its size, and the packed-character records of every range, in range order. */
-    record Atlas(int width, int height, byte[] pixels, long chardata) {}
-
-    /** Packs and writes; reports what it did on standard output, or why not on standard error. */
-    static boolean write(FontFile font, String name, float size, Path out) throws IOException {
-        int chars = RANGES[0][1] + RANGES[1][1];
-        long chardata = NativeMemory.calloc((long) StbttPackedchar.SIZEOF * chars);
-        try {
-            Atlas atlas = pack(font.data, size, chardata);
-            if (atlas == null) {
-                System.err.println("atlas: the characters do not fit into an atlas of 4096 × 4096");
-                return false;
+    /** Packs, draws and writes; returns a line saying what was written. */
+    static String write(Font font, String name, float size, Path out) throws Failure {
+        try (PackedAtlas packed = pack(font, size)) {
+            if (packed == null) {
+                throw new Failure(name + ": the characters do not fit into an atlas of " + MAX_SIDE + " x " + MAX_SIDE);
             }
-            BufferedImage image = render(atlas, font.info, size);
-            Path parent = out.toAbsolutePath().getParent();
-            if (parent != null) {
-                Files.createDirectories(parent);
-            }
-            try (OutputStream stream = Files.newOutputStream(out)) {
-                ImageIO.write(image, "png", stream);
-            }
-            System.out.println(out + ": " + chars + " characters of " + name + " at " + size + " px, atlas "
-                    + atlas.width + " x " + atlas.height + ", sample text below it");
-            return true;
-        } finally {
-            NativeMemory.free(chardata);
+            Atlas atlas = new Atlas(packed.width(), packed.height(), packed.pixels());
+            int chars = RANGES[0][1] + RANGES[1][1];
+            render(atlas, packed, font, size, out);
+            return out + ": " + chars + " characters of " + name + " at " + size + " px, atlas " + atlas.width
+                    + " x " + atlas.height + ", sample text below it";
         }
     }
 
     /** Packs both ranges into the smallest square atlas from 128 up that holds them all, or null. */
-    static Atlas pack(long data, float size, long chardata) {
-        long spc = NativeMemory.calloc(StbttPackContext.SIZEOF);
-        long ranges = NativeMemory.calloc((long) StbttPackRange.SIZEOF * RANGES.length);
-        try {
-            long next = chardata;
-            for (int r = 0; r < RANGES.length; r++) {
-                long range = ranges + (long) StbttPackRange.SIZEOF * r;
-                NativeMemory.putFloat(range + StbttPackRange.FONT_SIZE, size);
-                NativeMemory.putInt(range + StbttPackRange.FIRST_UNICODE_CODEPOINT_IN_RANGE, RANGES[r][0]);
-                NativeMemory.putAddress(range + StbttPackRange.ARRAY_OF_UNICODE_CODEPOINTS, 0);
-                NativeMemory.putInt(range + StbttPackRange.NUM_CHARS, RANGES[r][1]);
-                NativeMemory.putAddress(range + StbttPackRange.CHARDATA_FOR_RANGE, next);
-                next += (long) StbttPackedchar.SIZEOF * RANGES[r][1];
+    static PackedAtlas pack(Font font, float size) {
+        for (int side = 128; side <= MAX_SIDE; side *= 2) {
+            PackedAtlas.Builder builder = PackedAtlas.builder(side, side).padding(PADDING)
+                    .oversampling(OVERSAMPLING, OVERSAMPLING);
+            for (int[] range : RANGES) {
+                builder.add(font, size, range[0], range[1]);
             }
-            for (int side = 128; side <= 4096; side *= 2) {
-                long pixels = NativeMemory.calloc((long) side * side);
-                try {
-                    if (STBTruetype.nstbtt_PackBegin(spc, pixels, side, side, 0, PADDING, 0) == 0) {
-                        return null;
-                    }
-                    STBTruetype.nstbtt_PackSetOversampling(spc, OVERSAMPLING, OVERSAMPLING);
-                    int packed = STBTruetype.nstbtt_PackFontRanges(spc, data, 0, ranges, RANGES.length);
-                    STBTruetype.nstbtt_PackEnd(spc);
-                    if (packed == 1) {
-                        return new Atlas(side, side, NativeMemory.getBytes(pixels, side * side), chardata);
-                    }
-                } finally {
-                    NativeMemory.free(pixels);
-                }
+            PackedAtlas atlas = builder.build();
+            if (atlas.allPacked()) {
+                return atlas;
             }
-            return null;
-        } finally {
-            NativeMemory.free(ranges);
-            NativeMemory.free(spc);
+            atlas.close();
         }
+        return null;
     }
 
-    /** Index of a character in the packed records, or -1 if no range holds it. */
-    static int indexOf(int codepoint) {
-        int base = 0;
-        for (int[] range : RANGES) {
-            if (codepoint >= range[0] && codepoint < range[0] + range[1]) {
-                return base + codepoint - range[0];
+    /** The range and index of a character in the packed atlas, or null if no range holds it. */
+    static int[] indexOf(int codepoint) {
+        for (int r = 0; r < RANGES.length; r++) {
+            if (codepoint >= RANGES[r][0] && codepoint < RANGES[r][0] + RANGES[r][1]) {
+                return new int[] {r, codepoint - RANGES[r][0]};
             }
-            base += range[1];
         }
-        return -1;
+        return null;
     }
 
-    /** The atlas (white on black) above a strip with the sample text (black on white). */
-    static BufferedImage render(Atlas atlas, long info, float size) {
-        float scale = STBTruetype.nstbtt_ScaleForPixelHeight(info, size);
-        int[] ascent = new int[1], descent = new int[1], lineGap = new int[1];
-        STBTruetype.nstbtt_GetFontVMetrics(info, ascent, descent, lineGap);
+    /** Writes the atlas (white on black) above a strip with the sample text (black on white). */
+    static void render(Atlas atlas, PackedAtlas packed, Font font, float size, Path out) throws Failure {
+        float scale = font.scaleForPixelHeight(size);
+        VerticalMetrics v = font.verticalMetrics();
         int margin = Math.max(4, Math.round(size / 4));
-        float baseline = margin + ascent[0] * scale;
-        int lineHeight = (int) Math.ceil(2 * margin + (ascent[0] - descent[0]) * scale);
+        float baseline = margin + v.ascent() * scale;
+        int lineHeight = (int) Math.ceil(2 * margin + (v.ascent() - v.descent()) * scale);
 
         // Lay the line out once to learn its width.
-        long q = NativeMemory.calloc(StbttAlignedQuad.SIZEOF);
+        float x = margin;
+        for (int codepoint : SAMPLE.codePoints().toArray()) {
+            int[] at = indexOf(codepoint);
+            if (at != null) {
+                x = packed.quad(at[0], at[1], x, baseline, false).nextX();
+            }
+        }
+        int width = Math.max(atlas.width, (int) Math.ceil(x) + margin);
+        int height = atlas.height + lineHeight;
+        float[] coverage = new float[width * lineHeight];
+
+        x = margin;
+        for (int codepoint : SAMPLE.codePoints().toArray()) {
+            int[] at = indexOf(codepoint);
+            if (at == null) {
+                continue;
+            }
+            Quad q = packed.quad(at[0], at[1], x, baseline, false);
+            drawQuad(atlas, new float[] {q.x0(), q.y0(), q.x1(), q.y1(), q.s0(), q.t0(), q.s1(), q.t1()}, coverage,
+                    width, lineHeight);
+            x = q.nextX();
+        }
+
+        byte[] image = new byte[width * height];
+        for (int row = 0; row < atlas.height; row++) {
+            System.arraycopy(atlas.pixels, row * atlas.width, image, row * width, atlas.width);
+        }
+        for (int row = 0; row < lineHeight; row++) {
+            for (int col = 0; col < width; col++) {
+                float ink = Math.min(1f, coverage[row * width + col]);
+                image[(atlas.height + row) * width + col] = (byte) Math.round(255 * (1 - ink));
+            }
+        }
+        Path parent = out.toAbsolutePath().getParent();
         try {
-            float[] x = {margin}, y = {baseline};
-            for (int codepoint : SAMPLE.codePoints().toArray()) {
-                int index = indexOf(codepoint);
-                if (index >= 0) {
-                    STBTruetype.nstbtt_GetPackedQuad(atlas.chardata, atlas.width, atlas.height, index, x, y, q, 0);
-                }
+            if (parent != null) {
+                java.nio.file.Files.createDirectories(parent);
             }
-            int width = Math.max(atlas.width, (int) Math.ceil(x[0]) + margin);
-            int height = atlas.height + lineHeight;
-            float[] coverage = new float[width * lineHeight];
-
-            x[0] = margin;
-            for (int codepoint : SAMPLE.codePoints().toArray()) {
-                int index = indexOf(codepoint);
-                if (index < 0) {
-                    continue;
-                }
-                STBTruetype.nstbtt_GetPackedQuad(atlas.chardata, atlas.width, atlas.height, index, x, y, q, 0);
-                drawQuad(atlas, quad(q), coverage, width, lineHeight);
-            }
-
-            BufferedImage image = new BufferedImage(width, height, BufferedImage.TYPE_BYTE_GRAY);
-            for (int row = 0; row < atlas.height; row++) {
-                for (int col = 0; col < atlas.width; col++) {
-                    int v = atlas.pixels[row * atlas.width + col] & 0xff;
-                    image.getRaster().setSample(col, row, 0, v);
-                }
-            }
-            for (int row = 0; row < lineHeight; row++) {
-                for (int col = 0; col < width; col++) {
-                    float ink = Math.min(1f, coverage[row * width + col]);
-                    image.getRaster().setSample(col, atlas.height + row, 0, Math.round(255 * (1 - ink)));
-                }
-            }
-            return image;
-        } finally {
-            NativeMemory.free(q);
+        } catch (java.io.IOException e) {
+            throw new Failure(out + ": cannot create its folder: " + InputFile.reason(e));
         }
-    }
-
-    /** x0, y0, x1, y1, s0, t0, s1, t1 of an {@code stbtt_aligned_quad}. */
-    static float[] quad(long q) {
-        int[] fields = {StbttAlignedQuad.X0, StbttAlignedQuad.Y0, StbttAlignedQuad.X1, StbttAlignedQuad.Y1,
-            StbttAlignedQuad.S0, StbttAlignedQuad.T0, StbttAlignedQuad.S1, StbttAlignedQuad.T1};
-        float[] values = new float[fields.length];
-        for (int i = 0; i < fields.length; i++) {
-            values[i] = NativeMemory.getFloat(q + fields[i]);
-        }
-        return values;
+        OutputFile.writePng(image, width, height, 1, out);
     }
 
     /**
@@ -265,15 +184,14 @@ final class AtlasCommand implements Command {
     }
 
     @Override
-    public void demo(Path out) throws IOException {
-        if (!Files.isReadable(FontFile.DEMO_FONT)) {
-            System.out.println("atlas: " + FontFile.DEMO_FONT + " is not installed (fonts-dejavu-core); skipped");
+    public void demo(Path out) throws Exception {
+        if (!FontFile.demoFontInstalled()) {
             return;
         }
-        try (FontFile font = FontFile.open(FontFile.DEMO_FONT)) {
+        try (Font font = InputFile.font(FontFile.DEMO_FONT.toString())) {
             for (float size : new float[] {16f, 32f}) {
-                write(font, FontFile.DEMO_FONT.getFileName().toString(), size,
-                        out.resolve("atlas-" + Math.round(size) + "px.png"));
+                System.out.println(write(font, FontFile.DEMO_FONT.getFileName().toString(), size,
+                        out.resolve("atlas-" + Math.round(size) + "px.png")));
             }
         }
     }

@@ -1,16 +1,22 @@
 package org.zarvik.stb.cli;
 
 import java.nio.file.Path;
+import java.util.List;
 
 /** One subcommand of the command-line tool. */
 interface Command {
+    /** The command's synopses: one, or one per form (the first names the command). */
+    List<Usage> usages();
+
     /** The word that selects the command. */
-    String name();
+    default String name() {
+        return usages().get(0).name();
+    }
 
-    /** One line: the arguments and what the command does. */
-    String usage();
-
-    /** Runs with the arguments after the command's name; returns the exit status. */
+    /**
+     * Runs with the arguments after the command's name and returns the exit status. Arguments it
+     * cannot use throw {@link UsageError}; inputs or outputs that fail throw {@link Failure}.
+     */
     int run(String[] args) throws Exception;
 
     /** Runs the command's part of the demo over samples it makes itself, writing into {@code out}. */

@@ -1,128 +1,61 @@
 package org.zarvik.stb.cli;
 
 import java.awt.image.BufferedImage;
-import java.io.IOException;
 import java.nio.file.Path;
-import java.util.ArrayList;
 import java.util.List;
 import java.util.Locale;
+import java.util.Set;
 import javax.imageio.ImageIO;
-import org.zarvik.stb.NativeMemory;
-import org.zarvik.stb.STBImageWrite;
+import org.zarvik.stb.api.image.Image;
+import org.zarvik.stb.api.image.ImageDecoder;
+import org.zarvik.stb.api.image.PixelType;
+import org.zarvik.stb.api.image.WriterSettings;
 
 /** {@code convert IN OUT}: loads any image the decoder reads and writes it as PNG, BMP, TGA, HDR or JPEG. */
 final class ConvertCommand implements Command {
-    static final List<String> FORMATS = List.of("png", "bmp", "tga", "hdr", "jpg");
+    static final Usage USAGE = new Usage("convert", "IN OUT [--quality N] [--flip]",
+            "writes IN in the format of OUT's extension (png, bmp, tga, hdr, jpg); --quality 1-100 for JPEG"
+                    + " (default 90), --flip writes it upside down");
 
     @Override
-    public String name() {
-        return "convert";
+    public List<Usage> usages() {
+        return List.of(USAGE);
     }
 
     @Override
-    public String usage() {
-        return "IN OUT [--quality N] [--flip]   writes IN in the format of OUT's extension (png, bmp, tga, hdr, jpg);"
-                + " --quality 1-100 for JPEG (default 90), --flip writes it upside down";
+    public int run(String[] args) throws UsageError, Failure {
+        Arguments parsed = Arguments.parse(USAGE, args, Set.of("--flip"), Set.of("--quality"));
+        List<String> files = parsed.positional(2, "IN OUT");
+        int quality = parsed.intValue("--quality", 90, 1, 100);
+        Path out = OutputFile.checked(USAGE, files.get(1), OutputFile.IMAGES);
+        System.out.println(convert(files.get(0), out, quality, parsed.flag("--flip")));
+        return 0;
     }
 
-    @Override
-    public int run(String[] args) {
-        List<String> files = new ArrayList<>();
-        int quality = 90;
-        boolean flip = false;
-        for (int i = 0; i < args.length; i++) {
-            switch (args[i]) {
-                case "--flip":
-                    flip = true;
-                    break;
-                case "--quality":
-                    Integer q = i + 1 < args.length ? parseQuality(args[++i]) : null;
-                    if (q == null) {
-                        System.err.println("convert: --quality takes a whole number from 1 to 100");
-                        return 2;
-                    }
-                    quality = q;
-                    break;
-                default:
-                    if (args[i].startsWith("--")) {
-                        System.err.println("convert: unknown option " + args[i]);
-                        return 2;
-                    }
-                    files.add(args[i]);
+    /** Loads IN (as floats for HDR output) and writes OUT; returns a line saying what was done. */
+    static String convert(String in, Path out, int quality, boolean flip) throws Failure {
+        String format = OutputFile.extension(out.toString());
+        try (Image image = InputFile.image(in, format.equals("hdr") ? PixelType.FLOAT : PixelType.UINT8,
+                ImageDecoder.FILE_CHANNELS)) {
+            // The flip is one of stb's process-wide settings: set for this write only.
+            WriterSettings.setFlipVerticallyOnWrite(flip);
+            try {
+                OutputFile.write(image, out, OutputFile.writer(out, quality));
+            } finally {
+                WriterSettings.setFlipVerticallyOnWrite(false);
             }
+            return in + " -> " + out + ": " + image.width() + " x " + image.height() + ", " + image.channels()
+                    + " channel(s), " + format.toUpperCase(Locale.ROOT) + (format.equals("jpg") ? " quality " + quality : "")
+                    + (flip ? ", flipped" : "");
         }
-        if (files.size() != 2) {
-            System.err.println("usage: convert " + usage());
-            return 2;
-        }
-        String format = formatOf(files.get(1));
-        if (format == null) {
-            System.err.println("convert: " + files.get(1) + ": the extension must be one of " + FORMATS);
-            return 2;
-        }
-        return convert(files.get(0), files.get(1), format, quality, flip) ? 0 : 1;
     }
 
-    private static Integer parseQuality(String text) {
+    /** {@link #convert}, printing its line or why it failed; for the demo. */
+    private static void convertOrSayWhy(Path in, Path out, int quality, boolean flip) {
         try {
-            int q = Integer.parseInt(text);
-            return q >= 1 && q <= 100 ? q : null;
-        } catch (NumberFormatException e) {
-            return null;
-        }
-    }
-
-    /** The output format an extension names ("jpeg" counts as jpg), or null. */
-    static String formatOf(String file) {
-        int dot = file.lastIndexOf('.');
-        if (dot < 0) {
-            return null;
-        }
-        String ext = file.substring(dot + 1).toLowerCase(Locale.ROOT);
-        if (ext.equals("jpeg")) {
-            ext = "jpg";
-        }
-        return FORMATS.contains(ext) ? ext : null;
-    }
-
-    /** Loads IN (as floats for HDR output) and writes OUT; prints what happened; returns success. */
-    static boolean convert(String in, String out, String format, int quality, boolean flip) {
-        long outName = NativeMemory.utf8(out);
-        try (ImageFile image = ImageFile.load(in, 0, format.equals("hdr"))) {
-            int w = image.width, h = image.height, n = image.channels;
-            long pixels = image.pixels;
-            if (write(outName, format, w, h, n, pixels, quality, flip) == 0) {
-                System.out.println(out + ": cannot write");
-                return false;
-            }
-            System.out.println(in + " -> " + out + ": " + w + " x " + h + ", " + n + " channel(s), "
-                    + format.toUpperCase(Locale.ROOT) + (format.equals("jpg") ? " quality " + quality : "")
-                    + (flip ? ", flipped" : ""));
-            return true;
-        } catch (IOException e) {
+            System.out.println(convert(in.toString(), out, quality, flip));
+        } catch (Failure e) {
             System.out.println(e.getMessage());
-            return false;
-        } finally {
-            NativeMemory.free(outName);
-        }
-    }
-
-    /**
-     * Writes pixels to the file at the native string {@code outName} with the library's encoder for
-     * {@code format} (png, bmp, tga, jpg: 8-bit pixels; hdr: float pixels); the encoder's result.
-     */
-    static int write(long outName, String format, int w, int h, int n, long pixels, int quality, boolean flip) {
-        STBImageWrite.nstbi_flip_vertically_on_write(flip ? 1 : 0);
-        try {
-            switch (format) {
-                case "png": return STBImageWrite.nstbi_write_png(outName, w, h, n, pixels, 0);
-                case "bmp": return STBImageWrite.nstbi_write_bmp(outName, w, h, n, pixels);
-                case "tga": return STBImageWrite.nstbi_write_tga(outName, w, h, n, pixels);
-                case "hdr": return STBImageWrite.nstbi_write_hdr(outName, w, h, n, pixels);
-                default: return STBImageWrite.nstbi_write_jpg(outName, w, h, n, pixels, quality);
-            }
-        } finally {
-            STBImageWrite.nstbi_flip_vertically_on_write(0);
         }
     }
 
@@ -137,15 +70,14 @@ final class ConvertCommand implements Command {
         }
         Path sample = out.resolve("convert-source.png"); // made by ImageIO; every output below by the library
         ImageIO.write(image, "png", sample.toFile());
-        for (String format : FORMATS) {
-            convert(sample.toString(), out.resolve("convert-sample." + format).toString(), format, 90, false);
+        for (String format : OutputFile.IMAGES) {
+            convertOrSayWhy(sample, out.resolve("convert-sample." + format), 90, false);
         }
-        convert(sample.toString(), out.resolve("convert-flipped.png").toString(), "png", 90, true);
-        convert(sample.toString(), out.resolve("convert-quality-20.jpg").toString(), "jpg", 20, false);
-        convert(out.resolve("convert-sample.hdr").toString(), out.resolve("convert-from-hdr.png").toString(), "png",
-                90, false);
-        for (String format : FORMATS) {
-            InfoCommand.report(out.resolve("convert-sample." + format).toString(), System.out);
+        convertOrSayWhy(sample, out.resolve("convert-flipped.png"), 90, true);
+        convertOrSayWhy(sample, out.resolve("convert-quality-20.jpg"), 20, false);
+        convertOrSayWhy(out.resolve("convert-sample.hdr"), out.resolve("convert-from-hdr.png"), 90, false);
+        for (String format : OutputFile.IMAGES) {
+            InfoCommand.reportOrSayWhy(out.resolve("convert-sample." + format).toString(), System.out);
         }
     }
 }

@@ -11,9 +11,14 @@ import java.nio.ByteBuffer;
 import java.nio.ByteOrder;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.util.List;
+import java.util.Set;
 import javax.imageio.ImageIO;
-import org.zarvik.stb.NativeMemory;
-import org.zarvik.stb.STBDXT;
+import org.zarvik.stb.api.image.Image;
+import org.zarvik.stb.api.image.PixelType;
+import org.zarvik.stb.api.texture.Dxt;
+import org.zarvik.stb.api.texture.DxtFormat;
+import org.zarvik.stb.api.texture.DxtMode;
 
 /**
  * {@code dxt IN OUT.dds}: compresses an image block by block to BC1 (BC3 with {@code --alpha},
@@ -22,126 +27,85 @@ import org.zarvik.stb.STBDXT;
  */
 final class DxtCommand implements Command {
     enum Format {
-        BC1("DXT1", 8), BC3("DXT5", 16), BC4("ATI1", 8), BC5("ATI2", 16);
+        BC1("DXT1", DxtFormat.BC1), BC3("DXT5", DxtFormat.BC3), BC4("ATI1", DxtFormat.BC4), BC5("ATI2", DxtFormat.BC5);
 
         final String fourCC;
+        final DxtFormat blocks;
         final int blockBytes;
 
-        Format(String fourCC, int blockBytes) {
+        Format(String fourCC, DxtFormat blocks) {
             this.fourCC = fourCC;
-            this.blockBytes = blockBytes;
+            this.blocks = blocks;
+            this.blockBytes = blocks.blockBytes();
         }
     }
 
     /** A compressed image: the blocks in row order, and the size of the source image. */
     record Compressed(Format format, int width, int height, byte[] blocks) {}
 
+    static final Usage USAGE = new Usage("dxt", "IN OUT.dds [--alpha|--bc4|--bc5] [--hq]",
+            "compresses an image to BC1 (BC3 with alpha, BC4 from red, BC5 from red and green) in a DDS file;"
+                    + " --hq refines twice");
+
     @Override
-    public String name() {
-        return "dxt";
+    public List<Usage> usages() {
+        return List.of(USAGE);
     }
 
     @Override
-    public String usage() {
-        return "IN OUT.dds [--alpha|--bc4|--bc5] [--hq]   compress an image to BC1 (BC3, BC4, BC5) in a DDS file";
-    }
-
-    @Override
-    public int run(String[] args) throws Exception {
+    public int run(String[] args) throws UsageError, Failure {
+        Arguments parsed = Arguments.parse(USAGE, args, Set.of("--alpha", "--bc4", "--bc5", "--hq"), Set.of());
+        List<String> files = parsed.positional(2, "IN OUT.dds");
         Format format = Format.BC1;
-        int mode = STBDXT.STB_DXT_NORMAL;
-        String in = null, out = null;
-        for (String arg : args) {
-            switch (arg) {
-                case "--alpha" -> format = Format.BC3;
-                case "--bc4" -> format = Format.BC4;
-                case "--bc5" -> format = Format.BC5;
-                case "--hq" -> mode = STBDXT.STB_DXT_HIGHQUAL;
-                default -> {
-                    if (arg.startsWith("--") || out != null) {
-                        System.err.println("usage: dxt " + usage());
-                        return 2;
-                    }
-                    if (in == null) {
-                        in = arg;
-                    } else {
-                        out = arg;
-                    }
-                }
+        for (String flag : parsed.flags()) {
+            Format chosen = switch (flag) {
+                case "--alpha" -> Format.BC3;
+                case "--bc4" -> Format.BC4;
+                case "--bc5" -> Format.BC5;
+                default -> null;
+            };
+            if (chosen != null && format != Format.BC1 && chosen != format) {
+                throw new UsageError(USAGE, "choose one of --alpha, --bc4 and --bc5");
             }
+            format = chosen == null ? format : chosen;
         }
-        if (out == null) {
-            System.err.println("usage: dxt " + usage());
-            return 2;
+        DxtMode mode = parsed.flag("--hq") ? DxtMode.HIGH_QUALITY : DxtMode.NORMAL;
+        Path out = OutputFile.checked(USAGE, files.get(1), List.of("dds"));
+        Compressed compressed = compressFile(files.get(0), format, mode);
+        try {
+            Files.write(out, dds(compressed));
+        } catch (IOException e) {
+            throw new Failure(out + ": cannot write: " + InputFile.reason(e));
         }
-        Compressed compressed = compressFile(in, format, mode);
-        if (compressed == null) {
-            return 1;
-        }
-        Files.write(Path.of(out), dds(compressed));
         System.out.println(out + ": " + compressed.width() + " x " + compressed.height() + " " + format + ", "
                 + compressed.blocks().length / format.blockBytes + " blocks, " + (128 + compressed.blocks().length)
                 + " bytes");
         return 0;
     }
 
-    /** Loads IN as RGBA with stb_image and compresses it; null (with a message) when it cannot be loaded. */
-    static Compressed compressFile(String file, Format format, int mode) {
-        try (ImageFile image = ImageFile.load(file, 4, false)) {
-            return compress(NativeMemory.getBytes(image.pixels, image.width * image.height * 4), image.width,
-                    image.height, format, mode);
-        } catch (IOException e) {
-            System.err.println(e.getMessage());
-            return null;
+    /** Loads IN as RGBA and compresses it. */
+    static Compressed compressFile(String file, Format format, DxtMode mode) throws Failure {
+        try (Image image = InputFile.image(file, PixelType.UINT8, 4)) {
+            byte[] rgba = new byte[(int) image.byteSize()];
+            image.pixels().get(rgba);
+            return compress(rgba, image.width(), image.height(), format, mode);
         }
     }
 
     /**
-     * Compresses RGBA pixels. Images whose sides are not multiples of 4 are padded by repeating
-     * the last column and row into the partial blocks.
+     * Compresses RGBA pixels: BC4 from the red channel, BC5 from red and green. Images whose sides
+     * are not multiples of 4 are padded by repeating the last column and row into the partial blocks.
      */
-    static Compressed compress(byte[] rgba, int width, int height, Format format, int mode) {
-        int bw = (width + 3) / 4, bh = (height + 3) / 4;
-        byte[] blocks = new byte[bw * bh * format.blockBytes];
-        long src = NativeMemory.calloc(64), dest = NativeMemory.calloc(16);
-        try {
-            byte[] texels = new byte[64];
-            for (int by = 0; by < bh; by++) {
-                for (int bx = 0; bx < bw; bx++) {
-                    for (int i = 0; i < 16; i++) {
-                        int x = Math.min(width - 1, 4 * bx + i % 4), y = Math.min(height - 1, 4 * by + i / 4);
-                        System.arraycopy(rgba, 4 * (y * width + x), texels, 4 * i, 4);
-                    }
-                    byte[] input = switch (format) {
-                        case BC1, BC3 -> texels;
-                        case BC4 -> channels(texels, 1);
-                        case BC5 -> channels(texels, 2);
-                    };
-                    NativeMemory.putBytes(src, input);
-                    switch (format) {
-                        case BC1 -> STBDXT.nstb_compress_dxt_block(dest, src, 0, mode);
-                        case BC3 -> STBDXT.nstb_compress_dxt_block(dest, src, 1, mode);
-                        case BC4 -> STBDXT.nstb_compress_bc4_block(dest, src);
-                        case BC5 -> STBDXT.nstb_compress_bc5_block(dest, src);
-                    }
-                    byte[] block = NativeMemory.getBytes(dest, format.blockBytes);
-                    System.arraycopy(block, 0, blocks, (by * bw + bx) * format.blockBytes, format.blockBytes);
-                }
+    static Compressed compress(byte[] rgba, int width, int height, Format format, DxtMode mode) {
+        int texel = format.blocks.bytesPerTexel();
+        byte[] source = rgba;
+        if (texel < 4) {
+            source = new byte[width * height * texel];
+            for (int i = 0; i < width * height; i++) {
+                System.arraycopy(rgba, 4 * i, source, texel * i, texel);
             }
-        } finally {
-            NativeMemory.free(src);
-            NativeMemory.free(dest);
         }
-        return new Compressed(format, width, height, blocks);
-    }
-
-    /** The first {@code count} channels of each RGBA texel. */
-    private static byte[] channels(byte[] rgba, int count) {
-        byte[] out = new byte[16 * count];
-        for (int i = 0; i < 16; i++) {
-            System.arraycopy(rgba, 4 * i, out, count * i, count);
-        }
-        return out;
+        return new Compressed(format, width, height, Dxt.compressImage(format.blocks, source, width, height, mode));
     }
 
     /** A DDS file: the magic, a 124-byte header with a FourCC pixel format, then the blocks. */
@@ -296,7 +260,7 @@ final class DxtCommand implements Command {
             if (run(args) != 0) {
                 throw new IllegalStateException("dxt failed on its own sample");
             }
-            Compressed again = compressFile(png.toString(), format, STBDXT.STB_DXT_NORMAL);
+            Compressed again = compressFile(png.toString(), format, DxtMode.NORMAL);
             Path preview = out.resolve("dxt-" + format.name().toLowerCase() + "-decoded.png");
             ImageIO.write(decode(again), "png", preview.toFile());
             System.out.println(preview + ": the blocks decoded again");

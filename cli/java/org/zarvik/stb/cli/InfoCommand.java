@@ -1,46 +1,52 @@
 package org.zarvik.stb.cli;
 
 import java.awt.image.BufferedImage;
-import java.io.IOException;
 import java.io.PrintStream;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.util.List;
+import java.util.Set;
 import javax.imageio.ImageIO;
+import org.zarvik.stb.api.image.Image;
+import org.zarvik.stb.api.image.ImageDecoder;
+import org.zarvik.stb.api.image.PixelType;
 
-/** {@code info FILE}: what loading reports about an image file. */
+/** {@code info FILE}: what loading reports about an image file or an Ogg Vorbis file. */
 final class InfoCommand implements Command {
+    static final Usage USAGE = new Usage("info", "FILE",
+            "size and channels of an image, or channels, rate, length and comments of an Ogg Vorbis file;"
+                    + " or why it cannot be loaded");
+
     @Override
-    public String name() {
-        return "info";
+    public List<Usage> usages() {
+        return List.of(USAGE);
     }
 
     @Override
-    public String usage() {
-        return "FILE               size and channels of an image, or channels, rate, length and comments of an"
-                + " Ogg Vorbis file; or why it cannot be loaded";
+    public int run(String[] args) throws UsageError, Failure {
+        String file = Arguments.parse(USAGE, args, Set.of(), Set.of()).positional(1, "FILE").get(0);
+        report(file, System.out);
+        return 0;
     }
 
-    @Override
-    public int run(String[] args) {
-        if (args.length != 1) {
-            System.err.println("usage: info FILE");
-            return 2;
-        }
-        return report(args[0], System.out) ? 0 : 1;
-    }
-
-    /** Prints what loading FILE reports; returns whether it loaded. */
-    static boolean report(String file, PrintStream out) {
+    /** Prints what loading FILE reports. */
+    static void report(String file, PrintStream out) throws Failure {
         if (Ogg2WavCommand.isOgg(file)) {
-            return Ogg2WavCommand.describe(file, out);
+            Ogg2WavCommand.describe(file, out);
+            return;
         }
-        try (ImageFile image = ImageFile.load(file, 0, false)) {
-            out.println(file + ": " + image.width + " x " + image.height + ", " + image.channels
+        try (Image image = InputFile.image(file, PixelType.UINT8, ImageDecoder.FILE_CHANNELS)) {
+            out.println(file + ": " + image.width() + " x " + image.height() + ", " + image.fileChannels()
                     + " channel(s) in the file");
-            return true;
-        } catch (IOException e) {
+        }
+    }
+
+    /** {@link #report}, or the line saying why not, on {@code out}; for the demos. */
+    static void reportOrSayWhy(String file, PrintStream out) {
+        try {
+            report(file, out);
+        } catch (Failure e) {
             out.println(e.getMessage());
-            return false;
         }
     }
 
@@ -54,9 +60,9 @@ final class InfoCommand implements Command {
         }
         Path sample = out.resolve("sample.png");
         ImageIO.write(image, "png", sample.toFile());
-        report(sample.toString(), System.out);
+        reportOrSayWhy(sample.toString(), System.out);
         Path broken = out.resolve("broken.png");
         Files.write(broken, new byte[] {(byte) 0x89, 'P', 'N', 'G', 1, 2, 3});
-        report(broken.toString(), System.out);
+        reportOrSayWhy(broken.toString(), System.out);
     }
 }

@@ -5,87 +5,77 @@ import java.io.IOException;
 import java.io.InputStream;
 import java.io.OutputStream;
 import java.io.PrintStream;
-import java.lang.reflect.Field;
-import java.lang.reflect.Modifier;
 import java.nio.ByteBuffer;
 import java.nio.ByteOrder;
+import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
+import java.util.Arrays;
 import java.util.List;
+import java.util.Set;
 import java.util.concurrent.TimeUnit;
-import org.zarvik.stb.NativeMemory;
-import org.zarvik.stb.STBVorbis;
-import org.zarvik.stb.host.Layouts.StbVorbisComment;
-import org.zarvik.stb.host.Layouts.StbVorbisInfo;
-import org.zarvik.stb.host.Libc;
+import org.zarvik.stb.api.StbException;
+import org.zarvik.stb.api.audio.DecodedAudio;
+import org.zarvik.stb.api.audio.VorbisComments;
+import org.zarvik.stb.api.audio.VorbisDecoder;
 
 /** {@code ogg2wav IN.ogg OUT.wav}: decodes a whole Ogg Vorbis stream into a 16-bit PCM WAV file. */
 final class Ogg2WavCommand implements Command {
+    static final Usage USAGE = new Usage("ogg2wav", "IN.ogg OUT.wav",
+            "decodes an Ogg Vorbis stream into a 16-bit PCM WAV file");
+
     @Override
-    public String name() {
-        return "ogg2wav";
+    public List<Usage> usages() {
+        return List.of(USAGE);
     }
 
     @Override
-    public String usage() {
-        return "IN.ogg OUT.wav     decodes an Ogg Vorbis stream into a 16-bit PCM WAV file";
+    public int run(String[] args) throws UsageError, Failure {
+        List<String> files = Arguments.parse(USAGE, args, Set.of(), Set.of()).positional(2, "IN.ogg OUT.wav");
+        Path out = OutputFile.checked(USAGE, files.get(1), List.of("wav"));
+        System.out.println(convert(files.get(0), out));
+        return 0;
     }
 
-    @Override
-    public int run(String[] args) throws IOException {
-        if (args.length != 2) {
-            System.err.println("usage: ogg2wav IN.ogg OUT.wav");
-            return 2;
+    /** Decodes IN into a WAV file at OUT; returns a line saying what was done. */
+    static String convert(String in, Path out) throws Failure {
+        DecodedAudio audio;
+        try (VorbisDecoder decoder = InputFile.ogg(in)) {
+            audio = decoder.decodeRemaining();
+        } catch (StbException | IllegalStateException e) {
+            throw new Failure(in + ": cannot decode: " + InputFile.reason(e));
         }
-        return convert(args[0], Path.of(args[1]), System.out) ? 0 : 1;
-    }
-
-    /** Decodes IN into a WAV file at OUT; returns whether it could. */
-    static boolean convert(String in, Path out, PrintStream log) throws IOException {
-        long name = NativeMemory.utf8(in);
-        long results = NativeMemory.calloc(16); // output pointer, channels, sample rate
         try {
-            int samples = STBVorbis.nstb_vorbis_decode_filename(name, results + 8, results + 12, results);
-            if (samples < 0) {
-                log.println(in + ": " + (samples == -1 ? "cannot be opened as an Ogg Vorbis stream" : "out of memory"));
-                return false;
-            }
-            int channels = NativeMemory.getInt(results + 8), rate = NativeMemory.getInt(results + 12);
-            long pcm = NativeMemory.getAddress(results);
-            try {
-                writeWav(out, pcm, channels, rate, samples);
-            } finally {
-                Libc.free(pcm); // the whole-stream buffer comes from libc's malloc
-            }
-            log.printf("%s: %d channel(s), %d Hz, %d samples (%.3f s) -> %s%n", in, channels, rate, samples,
-                    (double) samples / rate, out);
-            return true;
-        } finally {
-            NativeMemory.free(results);
-            NativeMemory.free(name);
+            writeWav(out, audio.samples(), audio.channels(), audio.sampleRate());
+        } catch (IOException e) {
+            throw new Failure(out + ": cannot write: " + InputFile.reason(e));
         }
+        return String.format("%s: %d channel(s), %d Hz, %d samples (%.3f s) -> %s", in, audio.channels(),
+                audio.sampleRate(), audio.frames(), (double) audio.frames() / audio.sampleRate(), out);
     }
 
-    /** A canonical 44-byte-header PCM WAV file of channels x samples 16-bit values at pcm. */
-    static void writeWav(Path out, long pcm, int channels, int rate, int samples) throws IOException {
-        long dataBytes = 2L * channels * samples;
+    /** A canonical 44-byte-header PCM WAV file of interleaved 16-bit samples. */
+    static void writeWav(Path out, short[] samples, int channels, int rate) throws IOException {
+        long dataBytes = 2L * samples.length;
         if (dataBytes > 0xFFFFFFFFL - 36) {
             throw new IOException("too long for a WAV file: " + dataBytes + " bytes of samples");
         }
         ByteBuffer header = ByteBuffer.allocate(44).order(ByteOrder.LITTLE_ENDIAN);
-        header.put("RIFF".getBytes(java.nio.charset.StandardCharsets.US_ASCII)).putInt((int) (36 + dataBytes));
-        header.put("WAVEfmt ".getBytes(java.nio.charset.StandardCharsets.US_ASCII)).putInt(16);
+        header.put("RIFF".getBytes(StandardCharsets.US_ASCII)).putInt((int) (36 + dataBytes));
+        header.put("WAVEfmt ".getBytes(StandardCharsets.US_ASCII)).putInt(16);
         header.putShort((short) 1).putShort((short) channels).putInt(rate).putInt(rate * channels * 2);
         header.putShort((short) (channels * 2)).putShort((short) 16);
-        header.put("data".getBytes(java.nio.charset.StandardCharsets.US_ASCII)).putInt((int) dataBytes);
+        header.put("data".getBytes(StandardCharsets.US_ASCII)).putInt((int) dataBytes);
         try (OutputStream file = new BufferedOutputStream(Files.newOutputStream(out))) {
             file.write(header.array());
-            // the samples are little-endian 16-bit values already, as this platform stores them
-            for (long done = 0; done < dataBytes; ) {
-                int chunk = (int) Math.min(1 << 20, dataBytes - done);
-                file.write(NativeMemory.getBytes(pcm + done, chunk));
-                done += chunk;
+            ByteBuffer chunk = ByteBuffer.allocate(1 << 20).order(ByteOrder.LITTLE_ENDIAN);
+            for (int done = 0; done < samples.length; ) {
+                int count = Math.min(chunk.capacity() / 2, samples.length - done);
+                chunk.clear();
+                chunk.asShortBuffer().put(samples, done, count);
+                file.write(chunk.array(), 0, 2 * count);
+                done += count;
             }
         }
     }
@@ -100,52 +90,19 @@ final class Ogg2WavCommand implements Command {
         }
     }
 
-    /** The name of a decoder error code, as STBVorbis declares it. */
-    static String errorName(int code) {
-        for (Field field : STBVorbis.class.getFields()) {
-            if (field.getName().startsWith("VORBIS_") && Modifier.isStatic(field.getModifiers())
-                    && field.getType() == int.class) {
-                try {
-                    if (field.getInt(null) == code) {
-                        return field.getName();
-                    }
-                } catch (IllegalAccessException e) {
-                    break;
-                }
+    /** Prints the channels, rate, length and comments of an Ogg Vorbis file. */
+    static void describe(String file, PrintStream out) throws Failure {
+        try (VorbisDecoder decoder = InputFile.ogg(file)) {
+            long samples = decoder.lengthInSamples();
+            out.printf("%s: Ogg Vorbis, %d channel(s), %d Hz, %d samples (%.3f s)%n", file, decoder.channels(),
+                    decoder.sampleRate(), samples, decoder.lengthInSeconds());
+            VorbisComments comments = decoder.comments();
+            out.println("  vendor: " + comments.vendor());
+            for (String comment : comments.comments()) {
+                out.println("  " + comment);
             }
-        }
-        return "error " + code;
-    }
-
-    /** Prints the channels, rate, length and comments of an Ogg Vorbis file; returns whether it opened. */
-    static boolean describe(String file, PrintStream out) {
-        long name = NativeMemory.utf8(file);
-        int[] error = {0};
-        long decoder = STBVorbis.nstb_vorbis_open_filename(name, error, 0);
-        NativeMemory.free(name);
-        if (decoder == 0) {
-            out.println(file + ": cannot open as Ogg Vorbis: " + errorName(error[0]));
-            return false;
-        }
-        long record = NativeMemory.calloc(Math.max(StbVorbisInfo.SIZEOF, StbVorbisComment.SIZEOF));
-        try {
-            STBVorbis.nstb_vorbis_get_info(decoder, record);
-            int rate = NativeMemory.getInt(record + StbVorbisInfo.SAMPLE_RATE);
-            int channels = NativeMemory.getInt(record + StbVorbisInfo.CHANNELS);
-            long samples = Integer.toUnsignedLong(STBVorbis.nstb_vorbis_stream_length_in_samples(decoder));
-            out.printf("%s: Ogg Vorbis, %d channel(s), %d Hz, %d samples (%.3f s)%n", file, channels, rate, samples,
-                    STBVorbis.nstb_vorbis_stream_length_in_seconds(decoder));
-            STBVorbis.nstb_vorbis_get_comment(decoder, record);
-            out.println("  vendor: " + NativeMemory.readUtf8(NativeMemory.getAddress(record + StbVorbisComment.VENDOR)));
-            int count = NativeMemory.getInt(record + StbVorbisComment.COMMENT_LIST_LENGTH);
-            long list = NativeMemory.getAddress(record + StbVorbisComment.COMMENT_LIST);
-            for (int i = 0; i < count; i++) {
-                out.println("  " + NativeMemory.readUtf8(NativeMemory.getAddress(list + 8L * i)));
-            }
-            return true;
-        } finally {
-            NativeMemory.free(record);
-            STBVorbis.nstb_vorbis_close(decoder);
+        } catch (StbException e) {
+            throw new Failure(file + ": " + InputFile.reason(e));
         }
     }
 
@@ -153,19 +110,14 @@ final class Ogg2WavCommand implements Command {
     public void demo(Path out) throws Exception {
         // a chord, written as WAV and encoded with oggenc (vorbis-tools, which tools/setup.sh installs)
         int rate = 44100, seconds = 2;
-        ByteBuffer pcm = ByteBuffer.allocate(rate * seconds * 4).order(ByteOrder.LITTLE_ENDIAN);
+        short[] pcm = new short[rate * seconds * 2];
         for (int n = 0; n < rate * seconds; n++) {
             double t = (double) n / rate, fade = Math.min(1, Math.min(t, seconds - t) * 20);
-            pcm.putShort((short) (9000 * fade * (Math.sin(2 * Math.PI * 261.63 * t) + Math.sin(2 * Math.PI * 329.63 * t))));
-            pcm.putShort((short) (9000 * fade * (Math.sin(2 * Math.PI * 392.00 * t) + Math.sin(2 * Math.PI * 523.25 * t))));
+            pcm[2 * n] = (short) (9000 * fade * (Math.sin(2 * Math.PI * 261.63 * t) + Math.sin(2 * Math.PI * 329.63 * t)));
+            pcm[2 * n + 1] = (short) (9000 * fade * (Math.sin(2 * Math.PI * 392.00 * t) + Math.sin(2 * Math.PI * 523.25 * t)));
         }
         Path source = out.resolve("chord-source.wav");
-        long block = NativeMemory.copyOf(pcm.array());
-        try {
-            writeWav(source, block, 2, rate, rate * seconds);
-        } finally {
-            NativeMemory.free(block);
-        }
+        writeWav(source, pcm, 2, rate);
         Path ogg = out.resolve("chord.ogg");
         List<String> encode = new ArrayList<>(List.of("oggenc", "-Q", "-q", "3", "-c", "TITLE=C major chord",
                 "-c", "ARTIST=zarvik-stb demo", "-o", ogg.toString(), source.toString()));
@@ -181,9 +133,13 @@ final class Ogg2WavCommand implements Command {
             return;
         }
         describe(ogg.toString(), System.out);
-        convert(ogg.toString(), out.resolve("chord-decoded.wav"), System.out);
+        System.out.println(convert(ogg.toString(), out.resolve("chord-decoded.wav")));
         Path broken = out.resolve("broken.ogg");
-        Files.write(broken, java.util.Arrays.copyOf(Files.readAllBytes(ogg), 200));
-        convert(broken.toString(), out.resolve("broken-decoded.wav"), System.out);
+        Files.write(broken, Arrays.copyOf(Files.readAllBytes(ogg), 200));
+        try {
+            System.out.println(convert(broken.toString(), out.resolve("broken-decoded.wav")));
+        } catch (Failure e) {
+            System.out.println(e.getMessage());
+        }
     }
 }

@@ -1,155 +1,78 @@
 package org.zarvik.stb.cli;
 
 import java.awt.image.BufferedImage;
-import java.io.IOException;
 import java.nio.file.Path;
-import java.util.ArrayList;
 import java.util.List;
-import java.util.Locale;
 import java.util.Map;
+import java.util.Set;
 import javax.imageio.ImageIO;
-import org.zarvik.stb.NativeMemory;
-import org.zarvik.stb.STBImage;
-import org.zarvik.stb.STBImageResize;
+import org.zarvik.stb.api.image.EdgeMode;
+import org.zarvik.stb.api.image.Image;
+import org.zarvik.stb.api.image.ImageDecoder;
+import org.zarvik.stb.api.image.PixelType;
+import org.zarvik.stb.api.image.ResizeFilter;
+import org.zarvik.stb.api.image.Resizer;
 
 /**
  * {@code resize IN W H OUT [--filter F] [--edge E]}: loads an image, resizes it to W × H with
- * stb_image_resize2 (8-bit sRGB colour, alpha weighted when the image has alpha) and writes it
- * with stb_image_write in the format of OUT's extension.
+ * stb_image_resize2 (8-bit sRGB colour, alpha weighted when the image has alpha) in the image's own
+ * layout, and writes it with stb_image_write in the format of OUT's extension.
  */
 final class ResizeCommand implements Command {
-    static final Map<String, Integer> FILTERS = Map.of(
-            "default", STBImageResize.STBIR_FILTER_DEFAULT,
-            "box", STBImageResize.STBIR_FILTER_BOX,
-            "triangle", STBImageResize.STBIR_FILTER_TRIANGLE,
-            "cubicbspline", STBImageResize.STBIR_FILTER_CUBICBSPLINE,
-            "catmullrom", STBImageResize.STBIR_FILTER_CATMULLROM,
-            "mitchell", STBImageResize.STBIR_FILTER_MITCHELL,
-            "point", STBImageResize.STBIR_FILTER_POINT_SAMPLE);
+    static final Map<String, ResizeFilter> FILTERS = Map.of(
+            "default", ResizeFilter.DEFAULT,
+            "box", ResizeFilter.BOX,
+            "triangle", ResizeFilter.TRIANGLE,
+            "cubicbspline", ResizeFilter.CUBIC_BSPLINE,
+            "catmullrom", ResizeFilter.CATMULL_ROM,
+            "mitchell", ResizeFilter.MITCHELL,
+            "point", ResizeFilter.POINT_SAMPLE);
 
-    static final Map<String, Integer> EDGES = Map.of(
-            "clamp", STBImageResize.STBIR_EDGE_CLAMP,
-            "reflect", STBImageResize.STBIR_EDGE_REFLECT,
-            "wrap", STBImageResize.STBIR_EDGE_WRAP,
-            "zero", STBImageResize.STBIR_EDGE_ZERO);
+    static final Map<String, EdgeMode> EDGES = Map.of(
+            "clamp", EdgeMode.CLAMP,
+            "reflect", EdgeMode.REFLECT,
+            "wrap", EdgeMode.WRAP,
+            "zero", EdgeMode.ZERO);
 
-    /** Pixel layouts for 1 to 4 channels as stb_image loads them: grey, grey+alpha, RGB, RGBA. */
-    private static final int[] LAYOUTS = {0, STBImageResize.STBIR_1CHANNEL, STBImageResize.STBIR_RA,
-        STBImageResize.STBIR_RGB, STBImageResize.STBIR_RGBA};
+    static final int MAX_SIZE = 1 << 15;
 
-    @Override
-    public String name() {
-        return "resize";
-    }
+    static final Usage USAGE = new Usage("resize",
+            "IN W H OUT [--filter default|box|triangle|cubicbspline|catmullrom|mitchell|point]"
+                    + " [--edge clamp|reflect|wrap|zero]",
+            "resizes an image to W x H (1 to 32768) and writes PNG, BMP, TGA or JPEG by OUT's extension");
 
     @Override
-    public String usage() {
-        return "IN W H OUT [--filter default|box|triangle|cubicbspline|catmullrom|mitchell|point]"
-                + " [--edge clamp|reflect|wrap|zero]   resize an image, write PNG, BMP, TGA or JPEG (by OUT's extension)";
-    }
-
-    /** Why the arguments cannot be used. */
-    static final class UsageError extends Exception {
-        UsageError(String message) {
-            super(message);
-        }
+    public List<Usage> usages() {
+        return List.of(USAGE);
     }
 
     @Override
-    public int run(String[] args) {
-        List<String> positional = new ArrayList<>();
-        String filter = "default", edge = "clamp";
-        try {
-            for (int i = 0; i < args.length; i++) {
-                switch (args[i]) {
-                    case "--filter":
-                        filter = value(args, ++i, "--filter");
-                        break;
-                    case "--edge":
-                        edge = value(args, ++i, "--edge");
-                        break;
-                    default:
-                        positional.add(args[i]);
-                }
-            }
-            if (positional.size() != 4) {
-                throw new UsageError("expected IN W H OUT");
-            }
-            if (!FILTERS.containsKey(filter)) {
-                throw new UsageError("unknown filter " + filter);
-            }
-            if (!EDGES.containsKey(edge)) {
-                throw new UsageError("unknown edge mode " + edge);
-            }
-            int w = size(positional.get(1)), h = size(positional.get(2));
-            formatOf(positional.get(3));
-            String result = resize(positional.get(0), w, h, positional.get(3), FILTERS.get(filter), EDGES.get(edge));
-            System.out.println(result);
-            return 0;
-        } catch (UsageError e) {
-            System.err.println("resize: " + e.getMessage());
-            System.err.println("usage: resize " + usage());
-            return 2;
-        } catch (IOException e) {
-            System.err.println("resize: " + e.getMessage());
-            return 1;
+    public int run(String[] args) throws UsageError, Failure {
+        Arguments parsed = Arguments.parse(USAGE, args, Set.of(), Set.of("--filter", "--edge"));
+        List<String> files = parsed.positional(4, "IN W H OUT");
+        ResizeFilter filter = FILTERS.get(parsed.value("--filter", "default"));
+        if (filter == null) {
+            throw new UsageError(USAGE, "unknown filter " + parsed.value("--filter", null));
         }
-    }
-
-    private static String value(String[] args, int i, String option) throws UsageError {
-        if (i >= args.length) {
-            throw new UsageError(option + " needs a value");
+        EdgeMode edge = EDGES.get(parsed.value("--edge", "clamp"));
+        if (edge == null) {
+            throw new UsageError(USAGE, "unknown edge mode " + parsed.value("--edge", null));
         }
-        return args[i];
-    }
-
-    private static int size(String text) throws UsageError {
-        try {
-            int value = Integer.parseInt(text);
-            if (value < 1 || value > 1 << 15) {
-                throw new UsageError("size out of range: " + text);
-            }
-            return value;
-        } catch (NumberFormatException e) {
-            throw new UsageError("not a size: " + text);
-        }
-    }
-
-    /** The 8-bit format OUT's extension names (png, bmp, tga, jpg). */
-    static String formatOf(String file) throws UsageError {
-        String format = ConvertCommand.formatOf(file);
-        if (format == null || format.equals("hdr")) {
-            throw new UsageError("OUT must end in .png, .bmp, .tga, .jpg or .jpeg: " + file);
-        }
-        return format;
+        int w = Arguments.wholeNumber(USAGE, "W", files.get(1), 1, MAX_SIZE);
+        int h = Arguments.wholeNumber(USAGE, "H", files.get(2), 1, MAX_SIZE);
+        Path out = OutputFile.checked(USAGE, files.get(3), OutputFile.EIGHT_BIT_IMAGES);
+        System.out.println(resize(files.get(0), w, h, out, filter, edge));
+        return 0;
     }
 
     /** Loads IN, resizes it to w × h and writes OUT; returns a line saying what was done. */
-    static String resize(String in, int w, int h, String out, int filter, int edge) throws IOException, UsageError {
-        int sourceWidth, sourceHeight, n;
-        long resized;
-        try (ImageFile source = ImageFile.load(in, 0, false)) {
-            sourceWidth = source.width;
-            sourceHeight = source.height;
-            n = source.channels;
-            // Output address 0: stb allocates a packed buffer from the allocator table.
-            resized = STBImageResize.nstbir_resize(source.pixels, sourceWidth, sourceHeight, 0, 0, w, h, 0,
-                    LAYOUTS[n], STBImageResize.STBIR_TYPE_UINT8_SRGB, edge, filter);
+    static String resize(String in, int w, int h, Path out, ResizeFilter filter, EdgeMode edge) throws Failure {
+        try (Image source = InputFile.image(in, PixelType.UINT8, ImageDecoder.FILE_CHANNELS);
+                Image resized = Resizer.standard().withFilter(filter).withEdgeMode(edge).resize(source, w, h)) {
+            OutputFile.write(resized, out, OutputFile.writer(out, 90));
+            return String.format("%s: %d x %d, %d channel(s) -> %s: %d x %d", in, source.width(), source.height(),
+                    source.channels(), out, w, h);
         }
-        if (resized == 0) {
-            throw new IOException(in + ": the resize failed");
-        }
-        String format = formatOf(out);
-        long outName = NativeMemory.utf8(out);
-        try {
-            if (ConvertCommand.write(outName, format, w, h, n, resized, 90, false) == 0) {
-                throw new IOException(out + ": cannot write");
-            }
-        } finally {
-            NativeMemory.free(outName);
-            STBImage.nstbi_image_free(resized); // the allocator table's free
-        }
-        return String.format("%s: %d x %d, %d channel(s) -> %s: %d x %d", in, sourceWidth, sourceHeight, n, out, w, h);
     }
 
     @Override
@@ -178,7 +101,7 @@ final class ResizeCommand implements Command {
         };
         for (Object[] run : runs) {
             System.out.println(resize(input.toString(), (Integer) run[1], (Integer) run[2],
-                    out.resolve((String) run[0]).toString(), FILTERS.get((String) run[3]), EDGES.get((String) run[4]))
+                    out.resolve((String) run[0]), FILTERS.get((String) run[3]), EDGES.get((String) run[4]))
                     + " (" + run[3] + ", " + run[4] + ")");
         }
     }

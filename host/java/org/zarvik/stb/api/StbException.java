@@ -8,6 +8,8 @@ package org.zarvik.stb.api;
  * <p>Wrong arguments are reported with the standard exceptions instead
  * ({@link IllegalArgumentException}, {@link NullPointerException}, {@link IllegalStateException}
  * after close, {@link IndexOutOfBoundsException}).
+ *
+ * <p>Thread safety: like any exception, safe to read from any thread once thrown.
  */
 public class StbException extends RuntimeException {
     private static final long serialVersionUID = 1L;

@@ -52,6 +52,13 @@ public final class Memory {
     /** Sets {@code bytes} bytes at {@code address} to {@code value}. */
     public static native void fill(long address, long bytes, byte value);
 
+    /**
+     * Gives the system back the memory pages lying wholly inside {@code bytes} bytes at {@code
+     * address}, keeping them mapped: later reads there see zeros. For a block that must stay
+     * allocated a while longer but whose content is no longer needed.
+     */
+    public static native void discard(long address, long bytes);
+
     /** The length of the NUL-terminated string at {@code address}. */
     public static native long strlen(long address);
 

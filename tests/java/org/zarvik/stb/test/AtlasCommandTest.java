@@ -11,7 +11,7 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import javax.imageio.ImageIO;
 import org.junit.jupiter.api.Test;
-import org.zarvik.stb.test.CliRunner.Run;
+import org.zarvik.stb.test.ChildVm.Run;
 
 /** The command-line tool's {@code atlas} command, run as users run it: a separate JVM. */
 class AtlasCommandTest {
@@ -67,7 +67,7 @@ class AtlasCommandTest {
         String[][] cases = {{"atlas", Fonts.DEJAVU_SANS.toString(), "24"}, {"atlas", Fonts.DEJAVU_SANS.toString(),
             "big", out.toString()}, {"atlas", Fonts.DEJAVU_SANS.toString(), "-3", out.toString()},
             {"atlas", notAFont.toString(), "24", out.toString()}, {"atlas", "/no/such/font.ttf", "24", out.toString()}};
-        int[] statuses = {2, 2, 2, 1, 1};
+        int[] statuses = {1, 1, 1, 1, 1};
         for (int i = 0; i < cases.length; i++) {
             Run run = cli(cases[i]);
             assertEquals(statuses[i], run.status(), String.join(" ", cases[i]) + ": " + run.output());

@@ -12,7 +12,7 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import javax.imageio.ImageIO;
 import org.junit.jupiter.api.Test;
-import org.zarvik.stb.test.CliRunner.Run;
+import org.zarvik.stb.test.ChildVm.Run;
 
 /** The command-line tool's dxt, noise and text --easy commands, run as a user runs them. */
 class BlocksCliTest {
@@ -77,8 +77,8 @@ class BlocksCliTest {
         }
         Run missing = cli("dxt", dir.resolve("missing.png").toString(), dir.resolve("x.dds").toString());
         assertEquals(1, missing.status());
-        assertTrue(missing.output().contains("cannot load"), missing.output());
-        assertEquals(2, cli("dxt", png.toString()).status(), "usage");
+        assertTrue(missing.output().contains("missing.png: no such file"), missing.output());
+        assertEquals(1, cli("dxt", png.toString()).status(), "usage");
     }
 
     @Test
@@ -103,7 +103,7 @@ class BlocksCliTest {
             assertEquals(0, min, kind + " stretched to black");
             assertEquals(255, max, kind + " stretched to white");
         }
-        assertEquals(2, cli("noise", "64", "32", dir.resolve("x.png").toString(), "--kind", "cloudy").status());
+        assertEquals(1, cli("noise", "64", "32", dir.resolve("x.png").toString(), "--kind", "cloudy").status());
     }
 
     @Test
@@ -123,6 +123,6 @@ class BlocksCliTest {
                 assertEquals(x == 2 && y >= 2 && y < 9, ink, "pixel " + x + "," + y);
             }
         }
-        assertEquals(2, cli("text", "|", out.toString()).status(), "--easy is required");
+        assertEquals(1, cli("text", "|", out.toString()).status(), "--easy is required");
     }
 }

@@ -19,7 +19,7 @@ import org.junit.jupiter.api.Test;
 import org.zarvik.stb.NativeMemory;
 import org.zarvik.stb.STBImage;
 import org.zarvik.stb.host.Allocators;
-import org.zarvik.stb.test.CliRunner.Run;
+import org.zarvik.stb.test.ChildVm.Run;
 
 /** The command-line tool's {@code convert}, run as users run it: a separate JVM. */
 class ConvertCommandTest {
@@ -139,15 +139,15 @@ class ConvertCommandTest {
         Path out = DIR.resolve("refused.gif");
         Files.deleteIfExists(out);
         Run badExtension = cli("convert", source.toString(), out.toString());
-        assertEquals(2, badExtension.status());
+        assertEquals(1, badExtension.status());
         assertFalse(Files.exists(out));
-        assertEquals(2, cli("convert", source.toString(), DIR.resolve("q.jpg").toString(), "--quality", "x").status());
-        assertEquals(2, cli("convert", source.toString(), DIR.resolve("q.jpg").toString(), "--quality", "0").status());
-        assertEquals(2, cli("convert", source.toString()).status());
+        assertEquals(1, cli("convert", source.toString(), DIR.resolve("q.jpg").toString(), "--quality", "x").status());
+        assertEquals(1, cli("convert", source.toString(), DIR.resolve("q.jpg").toString(), "--quality", "0").status());
+        assertEquals(1, cli("convert", source.toString()).status());
 
         Run missing = cli("convert", DIR.resolve("missing.png").toString(), DIR.resolve("m.bmp").toString());
         assertEquals(1, missing.status());
-        assertTrue(missing.output().contains("Unable to open file"), missing.output());
+        assertTrue(missing.output().contains("missing.png: no such file"), missing.output());
 
         Run unwritable = cli("convert", source.toString(), DIR.resolve("no-such-dir").resolve("x.png").toString());
         assertEquals(1, unwritable.status(), unwritable.output());

@@ -9,7 +9,7 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import javax.imageio.ImageIO;
 import org.junit.jupiter.api.Test;
-import org.zarvik.stb.test.CliRunner.Run;
+import org.zarvik.stb.test.ChildVm.Run;
 
 /**
  * The command-line tool's glyph and text commands, run as a user runs them, over the fixture font
@@ -68,8 +68,8 @@ class FontCommandsTest {
         Path out = TestSupport.workDir("font-commands").resolve("refused.png");
         assertEquals(1, cli("glyph", Fonts.fixture("kern.ttf").toString(), " ", "40", out.toString()).status(),
                 "a space has no outline");
-        assertEquals(2, cli("glyph", Fonts.fixture("kern.ttf").toString(), "A").status(), "missing arguments");
-        assertEquals(2, cli("text", Fonts.fixture("kern.ttf").toString()).status(), "missing arguments");
+        assertEquals(1, cli("glyph", Fonts.fixture("kern.ttf").toString(), "A").status(), "missing arguments");
+        assertEquals(1, cli("text", Fonts.fixture("kern.ttf").toString()).status(), "missing arguments");
         Run notAFont = cli("text", Fonts.fixture("../make_fonts.py").toString(), "20", "x", out.toString());
         assertTrue(notAFont.status() != 0 && notAFont.output().contains("not a font"), notAFont.output());
     }

@@ -4,6 +4,7 @@ import static org.junit.jupiter.api.Assertions.assertDoesNotThrow;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.zarvik.stb.test.Mistakes.mistake;
 
 import java.nio.file.Path;
 import java.util.Arrays;
@@ -116,13 +117,15 @@ class FontMistakesTest {
                         () -> font.glyphDistanceField(36, 0.05f, 2, 256, 8f)),
                 mistake("name id past 16 bits", IllegalArgumentException.class, "name id 70000 is outside 0..65535",
                         () -> font.nameBytes(3, 1, 0x409, 70000)),
+                mistake("a quad of a baked atlas where nothing fitted", IndexOutOfBoundsException.class,
+                        "character index 0: no character fitted in the 1 × 1 atlas", () -> {
+                            try (BakedAtlas tiny = font.bake(200f, 1, 1, 65, 3)) {
+                                tiny.quad(0, 0, 0, true);
+                            }
+                        }),
                 mistake("font used after close", IllegalStateException.class, "font is closed", () -> closed.glyphCount()),
                 mistake("closed font in an atlas", IllegalStateException.class, "font is closed",
                         () -> PackedAtlas.builder(64, 64).add(closed, 12f, 32, 10)));
-    }
-
-    static Arguments mistake(String what, Class<? extends Throwable> type, String message, Executable call) {
-        return Arguments.of(what, type, message, call);
     }
 
     @ParameterizedTest(name = "{0}")
@@ -163,6 +166,11 @@ class FontMistakesTest {
                 assertThrows(IllegalStateException.class, () -> baked.quad(0, 0, 0, true)).getMessage());
         assertEquals("packed atlas is closed", assertThrows(IllegalStateException.class, packed::pixels).getMessage());
         assertThrows(IllegalStateException.class, () -> own.glyphBitmap(2, 1f, 1f));
+    }
+
+    @Test
+    void glyphBitmapViewReadAfterCloseSurvivesInAJvmOfItsOwn() throws Exception {
+        ApiMisuseInChild.runInChild("glyphBitmapViewReadAfterClose");
     }
 
     @Test

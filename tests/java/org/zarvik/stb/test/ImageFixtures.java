@@ -232,7 +232,8 @@ public final class ImageFixtures {
         return b.array();
     }
 
-    static byte[] chunk(String type, byte[] data) {
+    /** A PNG chunk: length, type, data and the CRC of type and data. */
+    public static byte[] chunk(String type, byte[] data) {
         ByteBuffer b = ByteBuffer.allocate(12 + data.length);
         byte[] typeBytes = ascii(type);
         b.putInt(data.length).put(typeBytes).put(data);
@@ -243,22 +244,34 @@ public final class ImageFixtures {
         return b.array();
     }
 
+    /** Rows of {@code comp}-byte pixels as a PNG stores them, each after its filter byte 0 (none). */
+    public static byte[] unfilteredRows(int w, int h, int comp, byte[] pixels) {
+        ByteArrayOutputStream rows = new ByteArrayOutputStream();
+        for (int y = 0; y < h; y++) {
+            rows.write(0);
+            rows.write(pixels, y * w * comp, w * comp);
+        }
+        return rows.toByteArray();
+    }
+
+    /**
+     * An 8-bit PNG of the colour type whose one IDAT chunk holds {@code idat} as given, with the
+     * chunks {@code beforeHeader} ahead of its IHDR.
+     */
+    public static byte[] pngFile(int w, int h, int colourType, byte[] idat, byte[]... beforeHeader) {
+        byte[] ihdr = ByteBuffer.allocate(13).putInt(w).putInt(h).put((byte) 8).put((byte) colourType)
+                .put(new byte[3]).array();
+        return TestSupport.concat(new byte[] {(byte) 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'},
+                TestSupport.concat(beforeHeader), chunk("IHDR", ihdr), chunk("IDAT", idat), chunk("IEND", new byte[0]));
+    }
+
     /**
      * An 8-bit PNG of colour type 2 (3 components) or 6 (4 components) holding {@code stored} as its
      * pixels. In the iPhone variant it carries a CgBI chunk first and its IDAT is raw DEFLATE.
      */
     static byte[] png(int w, int h, int comp, byte[] stored, boolean iphone) {
-        ByteArrayOutputStream rows = new ByteArrayOutputStream();
-        for (int y = 0; y < h; y++) {
-            rows.write(0); // filter: none
-            rows.write(stored, y * w * comp, w * comp);
-        }
-        byte[] ihdr = ByteBuffer.allocate(13).putInt(w).putInt(h).put((byte) 8).put((byte) (comp == 4 ? 6 : 2))
-                .put(new byte[3]).array();
-        return TestSupport.concat(new byte[] {(byte) 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'},
-                iphone ? chunk("CgBI", new byte[] {0x50, 0x00, 0x20, 0x06}) : new byte[0],
-                chunk("IHDR", ihdr),
-                chunk("IDAT", TestSupport.deflate(rows.toByteArray(), !iphone, 6)),
-                chunk("IEND", new byte[0]));
+        byte[] idat = TestSupport.deflate(unfilteredRows(w, h, comp, stored), !iphone, 6);
+        byte[][] first = iphone ? new byte[][] {chunk("CgBI", new byte[] {0x50, 0x00, 0x20, 0x06})} : new byte[0][];
+        return pngFile(w, h, comp == 4 ? 6 : 2, idat, first);
     }
 }

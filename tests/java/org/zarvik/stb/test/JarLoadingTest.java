@@ -9,7 +9,6 @@ import static org.junit.jupiter.api.Assumptions.assumeTrue;
 
 import java.io.IOException;
 import java.io.OutputStream;
-import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.LinkOption;
 import java.nio.file.Path;
@@ -40,7 +39,8 @@ import org.zarvik.stb.Library;
  */
 class JarLoadingTest {
     static final String STB = "libzarvik_stb.so", HOST = "libzarvik_hostsupport.so";
-    static final String FOLDER = "org/zarvik/stb/native/linux-x86_64/";
+    /** The jar's folder for the platform the tests run on, as the build names it. */
+    static final String FOLDER = folder(System.getProperty("zarvik.stb.platform"));
 
     static final java.util.concurrent.atomic.AtomicInteger CHILDREN = new java.util.concurrent.atomic.AtomicInteger();
 
@@ -54,7 +54,7 @@ class JarLoadingTest {
         probeClasses = Paths.get(JarProbe.class.getProtectionDomain().getCodeSource().getLocation().toURI());
         base = TestSupport.workDir("jar-loading");
         expected = JarProbe.results(TestSupport.sourceDir(), base.resolve("in-process"));
-        shipped = jarNatives(jar);
+        shipped = jarNatives(jar, FOLDER);
         assertEquals(2, shipped.size(), "the jar's native libraries: " + shipped.keySet());
     }
 
@@ -78,12 +78,16 @@ class JarLoadingTest {
         return dir;
     }
 
-    static Map<String, byte[]> jarNatives(Path file) throws IOException {
+    static String folder(String platform) {
+        return "org/zarvik/stb/native/" + platform + "/";
+    }
+
+    static Map<String, byte[]> jarNatives(Path file, String folder) throws IOException {
         Map<String, byte[]> natives = new TreeMap<>();
         try (JarFile jarFile = new JarFile(file.toFile())) {
             for (JarEntry entry : java.util.Collections.list(jarFile.entries())) {
-                if (entry.getName().startsWith(FOLDER) && !entry.isDirectory()) {
-                    natives.put(entry.getName().substring(FOLDER.length()), jarFile.getInputStream(entry).readAllBytes());
+                if (entry.getName().startsWith(folder) && !entry.isDirectory()) {
+                    natives.put(entry.getName().substring(folder.length()), jarFile.getInputStream(entry).readAllBytes());
                 }
             }
         }
@@ -97,10 +101,9 @@ class JarLoadingTest {
         }
     }
 
-    /** The probe's command line: java, the options, the class path of the jar and the probe. */
-    static List<String> probeCommand(String java, Path jarFile, Path cache, List<String> options) {
-        List<String> command = new ArrayList<>();
-        command.add(java);
+    /** The probe's command line: the JVM's command, the options, the class path of the jar and the probe. */
+    static List<String> probeCommand(List<String> java, Path jarFile, Path cache, List<String> options) {
+        List<String> command = new ArrayList<>(java);
         command.add("-Djava.awt.headless=true");
         if (cache != null) {
             command.add("-Dzarvik.stb.cache=" + cache);
@@ -114,8 +117,9 @@ class JarLoadingTest {
         return command;
     }
 
-    static String java17() {
-        return Paths.get(System.getProperty("java.home"), "bin", "java").toString();
+    /** A JVM like the one the tests run in. */
+    static List<String> jvm() {
+        return TestSupport.javaCommand();
     }
 
     static Process start(List<String> wrapper, List<String> command) throws IOException {
@@ -129,17 +133,17 @@ class JarLoadingTest {
     }
 
     static Run finish(Process process) throws IOException, InterruptedException {
-        String output = new String(process.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
-        return new Run(process.waitFor(), output);
+        ChildVm.Run run = ChildVm.finish(process);
+        return new Run(run.status(), run.output());
     }
 
     static Run probe(Path cache, String... options) throws IOException, InterruptedException {
-        return finish(start(List.of(), probeCommand(java17(), jar, cache, List.of(options))));
+        return finish(start(List.of(), probeCommand(jvm(), jar, cache, List.of(options))));
     }
 
     static Run probeWrapped(List<String> wrapper, Path cache, String... options)
             throws IOException, InterruptedException {
-        return finish(start(wrapper, probeCommand(java17(), jar, cache, List.of(options))));
+        return finish(start(wrapper, probeCommand(jvm(), jar, cache, List.of(options))));
     }
 
     /** The only subfolder of a cache root after a run: {@code <version>-<hash>}. */
@@ -195,7 +199,7 @@ class JarLoadingTest {
     enum Launch { CLASS_PATH, MODULE_PATH }
 
     /** The probe's command line with the jar on the module path, the probe alone on the class path. */
-    static List<String> onModulePath(String java, Path cache, String... options) {
+    static List<String> onModulePath(List<String> java, Path cache, String... options) {
         List<String> all = new ArrayList<>(List.of("--module-path", jar.toString(), "--add-modules", "org.zarvik.stb"));
         all.addAll(List.of(options));
         List<String> command = probeCommand(java, jar, cache, all);
@@ -207,8 +211,8 @@ class JarLoadingTest {
     @EnumSource(Launch.class)
     void aFreshCacheGetsBothLibrariesOwnerOnlyAndTheSecondRunReusesThem(Launch launch) throws Exception {
         Path cache = fresh("fresh-" + launch);
-        List<String> command = launch == Launch.CLASS_PATH ? probeCommand(java17(), jar, cache, List.of())
-                : onModulePath(java17(), cache);
+        List<String> command = launch == Launch.CLASS_PATH ? probeCommand(jvm(), jar, cache, List.of())
+                : onModulePath(jvm(), cache);
         Run first = finish(start(List.of(), command));
         assertTrue(first.probeSucceeded(), first.output);
 
@@ -384,6 +388,9 @@ class JarLoadingTest {
 
     @Test
     void aNoexecCacheFolderIsReportedWithTheLoadersReasonAndJavaLibraryPathIsTheFallback() throws Exception {
+        // Under qemu-user the library maps from a noexec mount all the same: the emulator translates
+        // the guest's code instead of running it from the mapping.
+        assumeTrue(TestSupport.emulator().isEmpty(), "a noexec mount cannot be seen under an emulator");
         Path cache = fresh("noexec");
         List<String> noexec = inMountNamespace(cache, "mount -t tmpfs -o noexec,mode=0700,size=16m tmpfs \"$0\"");
 
@@ -430,7 +437,7 @@ class JarLoadingTest {
 
         List<Process> processes = new ArrayList<>();
         for (int i = 0; i < 8; i++) {
-            processes.add(start(List.of(), probeCommand(java17(), i % 2 == 0 ? jar : otherJar, cache, List.of())));
+            processes.add(start(List.of(), probeCommand(jvm(), i % 2 == 0 ? jar : otherJar, cache, List.of())));
         }
         for (Process process : processes) {
             Run run = finish(process);
@@ -452,25 +459,83 @@ class JarLoadingTest {
         assertTrue(stbCopies.stream().anyMatch(b -> java.util.Arrays.equals(b, otherStb)));
     }
 
+    // ---- Every platform the jar carries ------------------------------------------------------------
+
+    /** ELF e_machine of each platform's libraries. */
+    static final Map<String, Integer> MACHINES = Map.of("linux-x86_64", 62, "linux-aarch64", 183);
+
+    /** The platform folders under org/zarvik/stb/native/ that hold files. */
+    static java.util.Set<String> jarPlatforms(Path file) throws IOException {
+        java.util.Set<String> platforms = new java.util.TreeSet<>();
+        try (JarFile jarFile = new JarFile(file.toFile())) {
+            for (JarEntry entry : java.util.Collections.list(jarFile.entries())) {
+                String[] parts = entry.getName().split("/");
+                if (!entry.isDirectory() && entry.getName().startsWith("org/zarvik/stb/native/") && parts.length == 6) {
+                    platforms.add(parts[4]);
+                }
+            }
+        }
+        return platforms;
+    }
+
+    /**
+     * The jar holds, for every platform the build put in it, that platform's two libraries built for
+     * its machine, and the jar alone serves a JVM of each: this machine's own, and the others' as the
+     * build starts them (zarvik.stb.java.PLATFORM; an arm64 JVM under qemu-user).
+     */
+    @Test
+    void theJarAloneServesTheJvmOfEveryPlatformItCarries() throws Exception {
+        String own = System.getProperty("zarvik.stb.platform");
+        List<String> platforms = List.of(System.getProperty("zarvik.stb.jar.platforms").trim().split("\\s+"));
+        assertTrue(platforms.contains(own), "the jar carries this build's own platform: " + platforms);
+        assertEquals(new java.util.TreeSet<>(platforms), jarPlatforms(jar), "the jar's platform folders");
+        for (String platform : platforms) {
+            Map<String, byte[]> natives = jarNatives(jar, folder(platform));
+            assertEquals(List.of(HOST, STB), new ArrayList<>(natives.keySet()), platform);
+            for (Map.Entry<String, byte[]> library : natives.entrySet()) {
+                byte[] elf = library.getValue();
+                assertEquals(MACHINES.get(platform), (elf[18] & 0xff) | (elf[19] & 0xff) << 8,
+                        platform + "/" + library.getKey() + " is built for the platform's machine");
+            }
+            String command = System.getProperty("zarvik.stb.java." + platform);
+            assertTrue(platform.equals(own) || command != null, "no command starts a JVM for " + platform);
+            List<String> java = platform.equals(own) ? jvm() : List.of(command.trim().split("\\s+"));
+            Path cache = fresh("platform-" + platform);
+            Run run = finish(start(List.of(), probeCommand(java, jar, cache, List.of())));
+            assertTrue(run.probeSucceeded(), platform + ": " + run.output);
+            Path extracted = versionFolder(cache);
+            for (String name : List.of(HOST, STB)) {
+                assertArrayEquals(natives.get(name), Files.readAllBytes(extracted.resolve(name)), platform + "/" + name);
+            }
+        }
+    }
+
     // ---- JDK 24 and later: native access ------------------------------------------------------------
 
     /** JDK 24's warning for System.load without native access (not its separate one about sun.misc.Unsafe). */
     static final String RESTRICTED = "WARNING: A restricted method in java.lang.System has been called";
 
-    /** A JDK of version 24 or later on this machine, or null. */
-    static Path newerJdk() throws IOException {
+    /**
+     * The command of a JDK of version 24 or later for the tests' platform on this machine (under the
+     * emulator the tests run under, if any), or null.
+     */
+    static List<String> newerJdk() throws IOException {
         Path jvms = Paths.get("/usr/lib/jvm");
         if (!Files.isDirectory(jvms)) {
             return null;
         }
+        String arch = "OS_ARCH=\"" + System.getProperty("zarvik.stb.platform").replaceFirst("^linux-", "") + "\"";
         try (Stream<Path> list = Files.list(jvms)) {
             for (Path home : list.sorted().collect(Collectors.toList())) {
                 Path release = home.resolve("release");
                 if (Files.isRegularFile(release) && !Files.isSymbolicLink(home)) {
-                    for (String line : Files.readAllLines(release)) {
+                    List<String> lines = Files.readAllLines(release);
+                    for (String line : lines) {
                         java.util.regex.Matcher m = java.util.regex.Pattern.compile("JAVA_VERSION=\"(\\d+)").matcher(line);
-                        if (m.find() && Integer.parseInt(m.group(1)) >= 24) {
-                            return home.resolve("bin/java");
+                        if (m.find() && Integer.parseInt(m.group(1)) >= 24 && lines.contains(arch)) {
+                            List<String> command = new ArrayList<>(TestSupport.emulator());
+                            command.add(home.resolve("bin/java").toString());
+                            return command;
                         }
                     }
                 }
@@ -481,30 +546,82 @@ class JarLoadingTest {
 
     @Test
     void theReadmesWaysToRunWithoutTheNativeAccessWarningWork() throws Exception {
-        Path java = newerJdk();
-        assumeTrue(java != null, "no JDK 24 or later in /usr/lib/jvm");
+        List<String> java = newerJdk();
+        assumeTrue(java != null, "no JDK 24 or later for this platform in /usr/lib/jvm");
         Path cache = fresh("native-access");
 
-        Run plain = finish(start(List.of(), probeCommand(java.toString(), jar, cache, List.of())));
+        Run plain = finish(start(List.of(), probeCommand(java, jar, cache, List.of())));
         assertTrue(plain.probeSucceeded(), plain.output);
         assertTrue(plain.output.contains(RESTRICTED), "the warning this is about: " + plain.output);
 
-        Run enabled = finish(start(List.of(), probeCommand(java.toString(), jar, cache,
+        Run enabled = finish(start(List.of(), probeCommand(java, jar, cache,
                 List.of("--enable-native-access=ALL-UNNAMED"))));
         assertTrue(enabled.probeSucceeded(), enabled.output);
         assertFalse(enabled.output.contains(RESTRICTED), enabled.output);
 
-        Run named = finish(start(List.of(), onModulePath(java.toString(), cache, "--enable-native-access=org.zarvik.stb")));
+        Run named = finish(start(List.of(), onModulePath(java, cache, "--enable-native-access=org.zarvik.stb")));
         assertTrue(named.probeSucceeded(), named.output);
         assertFalse(named.output.contains(RESTRICTED), named.output);
 
         Path image = base.resolve("native-access.png");
         Files.write(image, Files.readAllBytes(base.resolve("in-process/probe.png")));
         Path cliJar = Paths.get(System.getProperty("zarvik.stb.builddir"), "zarvik-stb-cli.jar");
-        Run cli = finish(start(List.of(), List.of(java.toString(), "-Dzarvik.stb.cache=" + cache, "-jar",
-                cliJar.toString(), "info", image.toString())));
+        List<String> cliCommand = new ArrayList<>(java);
+        cliCommand.addAll(List.of("-Dzarvik.stb.cache=" + cache, "-jar", cliJar.toString(), "info", image.toString()));
+        Run cli = finish(start(List.of(), cliCommand));
         assertEquals(0, cli.status, cli.output);
         assertTrue(cli.output.contains(image + ": 6 x 4, 4"), cli.output);
         assertFalse(cli.output.contains(RESTRICTED), cli.output);
+    }
+
+    /**
+     * The checked API, every family, on a JDK 24 or later with native access enabled as the README
+     * says: standard error stays empty (no native-access warning, no sun.misc.Unsafe warning, no
+     * warning at all), from the jar on the class path and on the module path; and the command-line
+     * tool's commands print no warning either.
+     */
+    @Test
+    void theApiOnANewerJdkPrintsNoWarning() throws Exception {
+        List<String> java = newerJdk();
+        assumeTrue(java != null, "no JDK 24 or later for this platform in /usr/lib/jvm");
+        Path cache = fresh("api-native-access");
+        List<String> expectedLines = ApiProbe.results(TestSupport.sourceDir(), base.resolve("api-in-process"));
+        List<List<String>> launches = List.of(
+                List.of("--enable-native-access=ALL-UNNAMED", "-cp", jar + ":" + probeClasses),
+                List.of("--module-path", jar.toString(), "--add-modules", "org.zarvik.stb",
+                        "--enable-native-access=org.zarvik.stb", "-cp", probeClasses.toString()));
+        for (List<String> launch : launches) {
+            List<String> command = new ArrayList<>(java);
+            command.addAll(List.of("-Djava.awt.headless=true", "-Dzarvik.stb.cache=" + cache));
+            command.addAll(launch);
+            command.addAll(List.of(ApiProbe.class.getName(), TestSupport.sourceDir().toAbsolutePath().toString(),
+                    base.resolve("api-out-" + CHILDREN.incrementAndGet()).toString()));
+            Path err = base.resolve("api-stderr-" + CHILDREN.incrementAndGet() + ".txt");
+            ProcessBuilder builder = new ProcessBuilder(command);
+            builder.environment().remove("LD_LIBRARY_PATH");
+            ChildVm.SplitRun run = ChildVm.runSplit(builder, err);
+            assertEquals(0, run.status(), launch + ": " + run.out() + run.err());
+            assertEquals("", run.err(), launch + ": standard error");
+            assertEquals(expectedLines, run.out().lines().collect(Collectors.toList()), launch.toString());
+        }
+
+        Path cliJar = Paths.get(System.getProperty("zarvik.stb.builddir"), "zarvik-stb-cli.jar");
+        Path image = base.resolve("api-in-process/api-probe.png");
+        String[][] commands = {{"info", image.toString()},
+            {"resize", image.toString(), "3", "2", base.resolve("api-cli-small.jpg").toString()},
+            {"text", TestSupport.sourceDir().resolve("tests/fixtures/fonts/kern.ttf").toString(), "30", "AVA",
+                base.resolve("api-cli-text.png").toString()},
+            {"ogg2wav", TestSupport.sourceDir().resolve("tests/fixtures/vorbis/short.ogg").toString(),
+                base.resolve("api-cli-short.wav").toString()},
+            {"noise", "16", "16", base.resolve("api-cli-noise.png").toString()}};
+        for (String[] args : commands) {
+            List<String> command = new ArrayList<>(java);
+            command.addAll(List.of("-Dzarvik.stb.cache=" + cache, "-jar",
+                    cliJar.toString()));
+            command.addAll(List.of(args));
+            Run cli = finish(start(List.of(), command));
+            assertEquals(0, cli.status, String.join(" ", args) + ": " + cli.output);
+            assertFalse(cli.output.contains("WARNING"), String.join(" ", args) + ": " + cli.output);
+        }
     }
 }

@@ -55,6 +55,8 @@ final class MendedFaults {
         CASES.put("vorbisFailedOpenLeaksNothing", new Case(MendedFaults::vorbisFailedOpenLeaksNothing, List.of("-Xint")));
         CASES.put("resizeSplitsMatchTheWhole", new Case(MendedFaults::resizeSplitsMatchTheWhole, List.of()));
         CASES.put("resizeEdgeCoefficients", new Case(MendedFaults::resizeEdgeCoefficients, List.of()));
+        CASES.put("resizeWrapBoxPastTheRange", new Case(MendedFaults::resizeWrapBoxPastTheRange, List.of()));
+        CASES.put("resizeInputSubrectFirstPixel", new Case(MendedFaults::resizeInputSubrectFirstPixel, List.of()));
         CASES.put("pngWidthZero", new Case(MendedFaults::pngWidthZero, List.of()));
         CASES.put("writersUnderAllocationFailure", new Case(MendedFaults::writersUnderAllocationFailure, List.of()));
         CASES.put("pngLoadUnderAllocationFailure", new Case(MendedFaults::pngLoadUnderAllocationFailure, List.of()));
@@ -62,6 +64,7 @@ final class MendedFaults {
         CASES.put("rectPackZeroWidthTarget", new Case(MendedFaults::rectPackZeroWidthTarget, List.of()));
         CASES.put("sdfOutlineStartingWithALine", new Case(MendedFaults::sdfOutlineStartingWithALine, List.of()));
         CASES.put("picFailedDecode", new Case(MendedFaults::picFailedDecode, List.of()));
+        CASES.put("resizeIntSizes", new Case(MendedFaults::resizeIntSizes, List.of()));
     }
 
     public static void main(String[] args) {
@@ -330,6 +333,31 @@ final class MendedFaults {
         assertEquals(0, CountingAllocators.liveBlocks());
     }
 
+    /**
+     * Resizes whose filter tables or working buffers stb would size past an int are refused, with
+     * nothing left allocated: 2x2 to 1x536870912 (its vertical coefficients), 1x2^30 to 1x1 (its
+     * filter width); a resize just inside still runs.
+     */
+    static void resizeIntSizes() {
+        try (NativeBytes in = new NativeBytes(new byte[] {10, 20, 30, 40})) {
+            assertEquals(0, STBImageResize.nstbir_resize(in.address, 2, 2, 0, 0, 1, 1 << 29, 0,
+                    STBImageResize.STBIR_1CHANNEL, STBImageResize.STBIR_TYPE_UINT8, STBImageResize.STBIR_EDGE_CLAMP,
+                    STBImageResize.STBIR_FILTER_DEFAULT));
+            long out = STBImageResize.nstbir_resize(in.address, 2, 2, 0, 0, 1, 1 << 20, 0, STBImageResize.STBIR_1CHANNEL,
+                    STBImageResize.STBIR_TYPE_UINT8, STBImageResize.STBIR_EDGE_CLAMP, STBImageResize.STBIR_FILTER_DEFAULT);
+            assertNotEquals(0, out);
+            int first = NativeMemory.getBytes(out, 1)[0] & 0xff;
+            assertTrue(first >= 10 && first <= 40, "first row " + first + " lies between the inputs");
+            STBImage.nstbi_image_free(out);
+        }
+        try (NativeBlock tall = new NativeBlock(1 << 30)) {
+            assertEquals(0, STBImageResize.nstbir_resize(tall.address, 1, 1 << 30, 1, 0, 1, 1, 0,
+                    STBImageResize.STBIR_1CHANNEL, STBImageResize.STBIR_TYPE_UINT8, STBImageResize.STBIR_EDGE_CLAMP,
+                    STBImageResize.STBIR_FILTER_DEFAULT));
+        }
+        assertEquals(0, CountingAllocators.liveBlocks());
+    }
+
     /** stb's kernels of the continuous filters, by filter value. */
     static double kernel(int filter, double x) {
         x = Math.abs(x);
@@ -406,6 +434,158 @@ final class MendedFaults {
                             }
                         }
                     }
+                }
+            }
+        }
+        assertEquals(0, CountingAllocators.liveBlocks());
+    }
+
+    /** stb's box filter, a trapezoid with ramps of width {@code s} (the scale, or its inverse when enlarging). */
+    static double trapezoid(double x, double s) {
+        x = Math.abs(x);
+        double outer = 0.5 + s / 2, inner = 0.5 - s / 2;
+        return x >= outer ? 0 : x <= inner ? 1 : (outer - x) / s;
+    }
+
+    /**
+     * The weights of one axis, {@code [output][input]}: every input pixel weighted under the kernel
+     * at the output pixel's centre, normalised, then folded in by the edge (the zero edge drops
+     * what falls outside). {@code s0} and {@code s1} are the input sub-range in texture units.
+     */
+    static double[][] axisWeights(int in, int out, double s0, double s1, int filter, int mode) {
+        double scale = out / ((s1 - s0) * in), stretch = Math.min(1, scale);
+        double support = filter == STBImageResize.STBIR_FILTER_BOX ? 1 : filter == STBImageResize.STBIR_FILTER_TRIANGLE ? 1 : 2;
+        double[][] weights = new double[out][in];
+        for (int o = 0; o < out; o++) {
+            double center = (o + 0.5) / scale + s0 * in, total = 0;
+            int first = (int) Math.floor(center - support / stretch) - 2, last = (int) Math.ceil(center + support / stretch) + 2;
+            double[] w = new double[last - first + 1];
+            for (int i = first; i <= last; i++) {
+                double x = (i + 0.5 - center) * stretch;
+                w[i - first] = filter == STBImageResize.STBIR_FILTER_BOX ? trapezoid(x, scale < 1 ? scale : 1 / scale)
+                        : kernel(filter, x);
+                total += w[i - first];
+            }
+            for (int i = first; i <= last; i++) {
+                int at = mode == STBImageResize.STBIR_EDGE_WRAP ? Math.floorMod(i, in)
+                        : mode == STBImageResize.STBIR_EDGE_ZERO ? (i >= 0 && i < in ? i : -1) : edge(mode, i, in);
+                if (at >= 0) {
+                    weights[o][at] += w[i - first] / total;
+                }
+            }
+        }
+        return weights;
+    }
+
+    /** An 8-bit image of {@code channels} resized by the weights of both axes, rounded as stb rounds. */
+    static int[] referenceImage(byte[] input, int iw, int ih, int channels, double[][] horizontal, double[][] vertical) {
+        int ow = horizontal.length, oh = vertical.length;
+        int[] out = new int[ow * oh * channels];
+        for (int y = 0; y < oh; y++) {
+            for (int x = 0; x < ow; x++) {
+                for (int c = 0; c < channels; c++) {
+                    double sum = 0;
+                    for (int j = 0; j < ih; j++) {
+                        for (int i = 0; i < iw; i++) {
+                            sum += vertical[y][j] * horizontal[x][i] * (input[(j * iw + i) * channels + c] & 0xff);
+                        }
+                    }
+                    out[(y * ow + x) * channels + c] = (int) Math.round(Math.max(0, Math.min(255, sum)));
+                }
+            }
+        }
+        return out;
+    }
+
+    /** Asserts that an 8-bit resize of {@code in} into {@code out} is within 1 of the reference. */
+    static void assertNearReference(String what, int[] expected, long out) {
+        byte[] got = NativeMemory.getBytes(out, expected.length);
+        for (int k = 0; k < expected.length; k++) {
+            assertEquals(expected[k], got[k] & 0xff, 1, what + ", byte " + k);
+        }
+    }
+
+    /**
+     * The wrap edge with the box filter: the contributor lists could end a pixel past the input
+     * range the decode buffer holds (polyphase copies, by rounding), and the copied wrap margin went
+     * past it, into the scanlines already resized (28 to 22 wide is the fuzzer's reproducer; 14 to
+     * 20 with 3 or 4 channels and a few rows corrupted pixels by up to 200). Each resize matches a
+     * direct weighting within 1.
+     */
+    static void resizeWrapBoxPastTheRange() {
+        Random random = new Random(14);
+        // input width, height, output width, height, channels
+        int[][] cases = {{28, 1, 22, 1, 2}, {28, 3, 22, 7, 4}, {14, 2, 20, 5, 3}, {14, 3, 20, 9, 4}, {14, 4, 20, 7, 1},
+            {22, 2, 36, 5, 3}, {22, 3, 36, 9, 2}};
+        for (int[] c : cases) {
+            int iw = c[0], ih = c[1], ow = c[2], oh = c[3], channels = c[4];
+            byte[] input = new byte[iw * ih * channels];
+            random.nextBytes(input);
+            int layout = new int[] {0, STBImageResize.STBIR_1CHANNEL, STBImageResize.STBIR_2CHANNEL,
+                STBImageResize.STBIR_RGB, STBImageResize.STBIR_4CHANNEL}[channels];
+            String what = iw + "x" + ih + " -> " + ow + "x" + oh + ", " + channels + " channels";
+            try (NativeBytes in = new NativeBytes(input); NativeBlock out = new NativeBlock(ow * oh * channels)) {
+                assertEquals(out.address, STBImageResize.nstbir_resize(in.address, iw, ih, 0, out.address, ow, oh, 0,
+                        layout, STBImageResize.STBIR_TYPE_UINT8, STBImageResize.STBIR_EDGE_WRAP,
+                        STBImageResize.STBIR_FILTER_BOX), what);
+                assertNearReference(what, referenceImage(input, iw, ih, channels,
+                        axisWeights(iw, ow, 0, 1, STBImageResize.STBIR_FILTER_BOX, STBImageResize.STBIR_EDGE_WRAP),
+                        axisWeights(ih, oh, 0, 1, STBImageResize.STBIR_FILTER_BOX, STBImageResize.STBIR_EDGE_WRAP)),
+                        out.address);
+            }
+        }
+        assertEquals(0, CountingAllocators.liveBlocks());
+    }
+
+    /**
+     * An input sub-rectangle with fractional bounds, shrinking: the input range began one pixel
+     * after the first contributor, which was decoded before the decode buffer, into other scratch
+     * (float, 2x7 to 1x5 is the fuzzer's reproducer; 8-bit ones like these came out wrong by up to
+     * 160). Each resize, whole and in splits, matches a direct weighting within 1.
+     */
+    static void resizeInputSubrectFirstPixel() {
+        Random random = new Random(21);
+        // input width, height, output width, height, horizontal and vertical filter and edge; s0, t0, s1, t1 in 512ths
+        int[][] cases = {
+            {2, 7, 1, 5, STBImageResize.STBIR_FILTER_TRIANGLE, STBImageResize.STBIR_FILTER_MITCHELL,
+                STBImageResize.STBIR_EDGE_CLAMP, STBImageResize.STBIR_EDGE_CLAMP, 163, 222, 469, 438},
+            {2, 5, 1, 8, STBImageResize.STBIR_FILTER_TRIANGLE, STBImageResize.STBIR_FILTER_CATMULLROM,
+                STBImageResize.STBIR_EDGE_REFLECT, STBImageResize.STBIR_EDGE_REFLECT, 141, 239, 433, 375},
+            {2, 4, 1, 2, STBImageResize.STBIR_FILTER_TRIANGLE, STBImageResize.STBIR_FILTER_MITCHELL,
+                STBImageResize.STBIR_EDGE_REFLECT, STBImageResize.STBIR_EDGE_REFLECT, 171, 230, 437, 499},
+            {3, 5, 1, 6, STBImageResize.STBIR_FILTER_BOX, STBImageResize.STBIR_FILTER_MITCHELL,
+                STBImageResize.STBIR_EDGE_REFLECT, STBImageResize.STBIR_EDGE_CLAMP, 128, 107, 327, 283},
+            {5, 2, 1, 4, STBImageResize.STBIR_FILTER_BOX, STBImageResize.STBIR_FILTER_CATMULLROM,
+                STBImageResize.STBIR_EDGE_CLAMP, STBImageResize.STBIR_EDGE_CLAMP, 158, 243, 263, 443}};
+        for (int[] c : cases) {
+            int iw = c[0], ih = c[1], ow = c[2], oh = c[3];
+            double s0 = c[8] / 512.0, t0 = c[9] / 512.0, s1 = c[10] / 512.0, t1 = c[11] / 512.0;
+            byte[] input = new byte[iw * ih];
+            random.nextBytes(input);
+            int[] expected = referenceImage(input, iw, ih, 1, axisWeights(iw, ow, s0, s1, c[4], c[6]),
+                    axisWeights(ih, oh, t0, t1, c[5], c[7]));
+            for (int splits : new int[] {0, 2}) {
+                String what = iw + "x" + ih + " -> " + ow + "x" + oh + ", sub-rectangle " + c[8] + " " + c[9] + " " + c[10]
+                        + " " + c[11] + " /512, filters " + c[4] + "/" + c[5] + ", edges " + c[6] + "/" + c[7]
+                        + (splits == 0 ? "" : ", in " + splits + " splits");
+                try (ResizeRecord resize = new ResizeRecord(); NativeBytes in = new NativeBytes(input);
+                        NativeBlock out = new NativeBlock(ow * oh)) {
+                    long record = resize.address;
+                    STBImageResize.nstbir_resize_init(record, in.address, iw, ih, 0, out.address, ow, oh, 0,
+                            STBImageResize.STBIR_1CHANNEL, STBImageResize.STBIR_TYPE_UINT8);
+                    STBImageResize.nstbir_set_filters(record, c[4], c[5]);
+                    STBImageResize.nstbir_set_edgemodes(record, c[6], c[7]);
+                    assertEquals(1, STBImageResize.nstbir_set_input_subrect(record, s0, t0, s1, t1), what);
+                    if (splits == 0) {
+                        assertEquals(1, STBImageResize.nstbir_resize_extended(record), what);
+                    } else {
+                        int built = STBImageResize.nstbir_build_samplers_with_splits(record, splits);
+                        for (int s = 0; s < built; s++) {
+                            assertEquals(1, STBImageResize.nstbir_resize_extended_split(record, s, 1), what);
+                        }
+                        STBImageResize.nstbir_free_samplers(record);
+                    }
+                    assertNearReference(what, expected, out.address);
                 }
             }
         }

@@ -3,8 +3,6 @@ package org.zarvik.stb.test;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
-import java.nio.charset.StandardCharsets;
-import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.stream.Stream;
@@ -24,25 +22,15 @@ class MendedFaultsTest {
     @ParameterizedTest
     @MethodSource("cases")
     void mendedInAJvmOfItsOwn(String name) throws Exception {
-        List<String> command = new ArrayList<>();
-        command.add(Path.of(System.getProperty("java.home"), "bin", "java").toString());
-        command.add("-Xcheck:jni");
-        command.addAll(MendedFaults.CASES.get(name).jvmOptions());
-        for (String property : new String[] {"zarvik.stb.library", "zarvik.stb.hostsupport", "zarvik.stb.testsupport",
-                "zarvik.stb.source",
-                "zarvik.stb.workdir"}) {
-            command.add("-D" + property + "=" + System.getProperty(property));
-        }
-        command.add("-cp");
-        command.add(System.getProperty("zarvik.stb.testclasspath"));
-        command.add(MendedFaults.class.getName());
-        command.add(name);
-        ProcessBuilder builder = new ProcessBuilder(command).redirectErrorStream(true);
+        List<String> options = new ArrayList<>(List.of("-Xcheck:jni"));
+        options.addAll(MendedFaults.CASES.get(name).jvmOptions());
+        List<String> command = ChildVm.testMain(options, MendedFaults.class, name);
+        ProcessBuilder builder = new ProcessBuilder(command);
         builder.environment().put("MALLOC_PERTURB_", "165");
         builder.environment().put("MALLOC_ARENA_MAX", "1");
-        Process child = builder.start();
-        String output = new String(child.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
-        assertEquals(0, child.waitFor(), output);
+        ChildVm.Run child = ChildVm.run(builder);
+        String output = child.output();
+        assertEquals(0, child.status(), output);
         assertTrue(output.contains("mended: " + name), output);
     }
 }

@@ -12,7 +12,7 @@ import javax.sound.sampled.AudioFormat;
 import javax.sound.sampled.AudioInputStream;
 import javax.sound.sampled.AudioSystem;
 import org.junit.jupiter.api.Test;
-import org.zarvik.stb.test.CliRunner.Run;
+import org.zarvik.stb.test.ChildVm.Run;
 
 /** The command-line tool's ogg2wav command and its info on Ogg Vorbis files, run as a user runs them. */
 class Ogg2WavCommandTest {
@@ -54,7 +54,7 @@ class Ogg2WavCommandTest {
         assertEquals(1, run.status(), run.output());
         assertTrue(run.output().contains("cannot be opened as an Ogg Vorbis stream"), run.output());
         assertTrue(!Files.exists(wav), "no output file");
-        assertEquals(2, cli("ogg2wav", junk.toString()).status(), "usage");
+        assertEquals(1, cli("ogg2wav", junk.toString()).status(), "usage");
     }
 
     @Test

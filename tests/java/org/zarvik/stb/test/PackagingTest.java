@@ -60,7 +60,7 @@ class PackagingTest {
         assertEquals("zarvik-stb.jar", cli.getValue("Class-Path"));
         assertEquals("ALL-UNNAMED", cli.getValue("Enable-Native-Access"));
 
-        CliRunner.SplitRun run = CliRunner.cliSplit("--version");
+        ChildVm.SplitRun run = CliRunner.cliSplit("--version");
         assertEquals(0, run.status(), run.err());
         assertEquals("zarvik-stb " + VERSION + "\n", run.out());
     }

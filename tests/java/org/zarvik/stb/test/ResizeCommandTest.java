@@ -11,7 +11,7 @@ import java.nio.file.Path;
 import java.nio.file.Paths;
 import javax.imageio.ImageIO;
 import org.junit.jupiter.api.Test;
-import org.zarvik.stb.test.CliRunner.SplitRun;
+import org.zarvik.stb.test.ChildVm.SplitRun;
 
 /** The command-line tool's {@code resize}, run as users run it: in its own JVM, on files. */
 class ResizeCommandTest {
@@ -106,8 +106,8 @@ class ResizeCommandTest {
             {"resize", in.toString(), "4", "4", out, "--edge"}, {"resize", in.toString(), "4", "4", "out.tiff"}};
         for (String[] args : usage) {
             SplitRun run = cliSplit(args);
-            assertEquals(2, run.status(), String.join(" ", args));
-            assertTrue(run.err().contains("usage: resize"), run.err());
+            assertEquals(1, run.status(), String.join(" ", args));
+            assertTrue(run.err().contains("usage: zarvik-stb resize"), run.err());
         }
         Path broken = DIR.resolve("broken.png");
         Files.write(broken, new byte[] {1, 2, 3});

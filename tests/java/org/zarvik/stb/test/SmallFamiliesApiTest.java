@@ -3,6 +3,7 @@ package org.zarvik.stb.test;
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.nio.ByteBuffer;
@@ -273,11 +274,29 @@ class SmallFamiliesApiTest {
             assertEquals(STBPerlin.stb_perlin_noise3_wrap_nonpow2(x, y, z, tile, 256 - tile, 7, (byte) seed),
                     Perlin.tiled(x, y, z, tile, 256 - tile, 7, seed));
             int octaves = 1 + RANDOM.nextInt(Perlin.MAX_OCTAVES);
-            assertEquals(STBPerlin.stb_perlin_fbm_noise3(x, y, z, 2, 0.5f, octaves), Perlin.fbm(x, y, z, 2, 0.5f, octaves));
-            assertEquals(STBPerlin.stb_perlin_turbulence_noise3(x, y, z, 2.1f, 0.4f, octaves),
-                    Perlin.turbulence(x, y, z, 2.1f, 0.4f, octaves));
-            assertEquals(STBPerlin.stb_perlin_ridge_noise3(x, y, z, 2, 0.5f, 1, octaves), Perlin.ridge(x, y, z, 2, 0.5f, 1, octaves));
+            // past 2^31 stb's lattice cell wraps: there the sums are refused instead of garbage
+            double reach = Math.max(Math.abs(x), Math.max(y, Math.abs(z)));
+            if (reach * Math.pow(2, octaves - 1) < 0x1p31) {
+                assertEquals(STBPerlin.stb_perlin_fbm_noise3(x, y, z, 2, 0.5f, octaves), Perlin.fbm(x, y, z, 2, 0.5f, octaves));
+                assertEquals(STBPerlin.stb_perlin_ridge_noise3(x, y, z, 2, 0.5f, 1, octaves), Perlin.ridge(x, y, z, 2, 0.5f, 1, octaves));
+            } else {
+                float cx = x, cy = y, cz = z;
+                int n = octaves;
+                assertThrows(IllegalArgumentException.class, () -> Perlin.fbm(cx, cy, cz, 2, 0.5f, n));
+            }
+            if (reach * Math.pow(2.1f, octaves - 1) < 0x1p31) {
+                assertEquals(STBPerlin.stb_perlin_turbulence_noise3(x, y, z, 2.1f, 0.4f, octaves),
+                        Perlin.turbulence(x, y, z, 2.1f, 0.4f, octaves));
+            }
         }
+        // a coordinate of 2^31 or more is a whole multiple of 256: the API reduces it, stb's int wraps
+        for (float far : new float[] {0x1p31f, -0x1p31f, 3e9f, -7.5e37f}) {
+            assertEquals(Perlin.noise(0, 0.3f, 0.6f), Perlin.noise(far, 0.3f, 0.6f));
+            assertEquals(Perlin.wrapped(0, 0.3f, 0.6f, 16, 0, 0, 5), Perlin.wrapped(far, 0.3f, 0.6f, 16, 0, 0, 5));
+            assertEquals(Perlin.tiled((float) (far % 7.0), 0.3f, 0.6f, 7, 0, 0, 5), Perlin.tiled(far, 0.3f, 0.6f, 7, 0, 0, 5));
+            assertTrue(Math.abs(Perlin.noise(far, 0.3f, 0.6f)) <= 1, "noise at " + far);
+        }
+        assertTrue(Float.isNaN(Perlin.noise(Float.POSITIVE_INFINITY, 0.5f, 0.5f)), "noise at infinity");
         // the periods the API promises (x + period rounds the fraction of x a little)
         for (float x = 0.1f; x < 4; x += 0.37f) {
             assertEquals(Perlin.tiled(x, 0.3f, 0.6f, 3, 0, 0, 9), Perlin.tiled(x + 3, 0.3f, 0.6f, 3, 0, 0, 9), 1e-5f);

@@ -1,8 +1,6 @@
 package org.zarvik.stb.test;
 
-import static org.junit.jupiter.api.Assertions.assertInstanceOf;
-import static org.junit.jupiter.api.Assertions.assertThrows;
-import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.zarvik.stb.test.Mistakes.mistake;
 
 import java.nio.ByteBuffer;
 import java.nio.ReadOnlyBufferException;
@@ -26,10 +24,6 @@ import org.zarvik.stb.api.texture.DxtMode;
  * size or index that it would read or write past.
  */
 class SmallFamiliesMistakesTest {
-    static Arguments mistake(String what, Class<? extends Throwable> type, String message, Executable call) {
-        return Arguments.of(what, type, message, call);
-    }
-
     static Stream<Arguments> mistakes() {
         byte[] block = new byte[64], out = new byte[16];
         return Stream.of(
@@ -120,15 +114,26 @@ class SmallFamiliesMistakesTest {
                 mistake("an infinite lacunarity", IllegalArgumentException.class, "lacunarity Infinity is not a finite number",
                         () -> Perlin.ridge(0.5f, 0, 0, Float.POSITIVE_INFINITY, 0.5f, 1, 4)),
                 mistake("a NaN offset", IllegalArgumentException.class, "offset NaN is not a finite number",
-                        () -> Perlin.ridge(0.5f, 0, 0, 2, 0.5f, Float.NaN, 4)));
+                        () -> Perlin.ridge(0.5f, 0, 0, 2, 0.5f, Float.NaN, 4)),
+                mistake("32 octaves of lacunarity 2 at x = 10.5", IllegalArgumentException.class,
+                        "times the largest frequency 2.0^31 reach 2.2548578304E10; stb's lattice cells stop below 2^31",
+                        () -> Perlin.fbm(10.5f, 0.5f, 0.5f, 2, 0.5f, 32)),
+                mistake("a NaN coordinate in a sum", IllegalArgumentException.class, "coordinates (0.5, NaN, 0.0)",
+                        () -> Perlin.turbulence(0.5f, Float.NaN, 0, 2, 0.5f, 4)),
+                mistake("an amplitude past the largest float", IllegalArgumentException.class,
+                        "the largest amplitude, gain 1.0E20^3, exceeds the largest float",
+                        () -> Perlin.ridge(0.5f, 0, 0, 1, 1e20f, 1, 4)),
+                mistake("a packer's size after close", IllegalStateException.class, "the rectangle packer is closed", () -> {
+                    RectPacker packer = new RectPacker(10, 10);
+                    packer.close();
+                    packer.width();
+                }));
     }
 
     @ParameterizedTest(name = "{0}")
     @MethodSource("mistakes")
     void eachMistakeGivesItsException(String what, Class<? extends Throwable> type, String message, Executable call) {
-        Throwable thrown = assertThrows(Throwable.class, call, what);
-        assertInstanceOf(type, thrown, what + ": " + thrown);
-        assertTrue(String.valueOf(thrown.getMessage()).contains(message), what + ": " + thrown.getMessage());
+        Mistakes.assertGivesItsException(what, type, message, call);
     }
 
 }

@@ -6,6 +6,7 @@ import java.io.UncheckedIOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
+import java.util.List;
 import java.util.zip.Deflater;
 import org.zarvik.stb.NativeMemory;
 
@@ -23,6 +24,28 @@ public final class TestSupport {
         } catch (IOException e) {
             throw new UncheckedIOException(e);
         }
+    }
+
+    /**
+     * The command that starts a JVM like this one: the words of the property zarvik.stb.java,
+     * which the build sets (for an arm64 JVM under qemu-user, the emulator, the JVM and its
+     * options), else this JVM's own launcher. Every test that starts a child JVM starts it so.
+     */
+    public static List<String> javaCommand() {
+        String prefix = System.getProperty("zarvik.stb.java", "").trim();
+        if (prefix.isEmpty()) {
+            return List.of(Paths.get(System.getProperty("java.home"), "bin", "java").toString());
+        }
+        return List.of(prefix.split("\\s+"));
+    }
+
+    /**
+     * The emulator the tests' JVM runs under, as words of a command prefix (zarvik.stb.emulator,
+     * set by a cross build), or none.
+     */
+    public static List<String> emulator() {
+        String prefix = System.getProperty("zarvik.stb.emulator", "").trim();
+        return prefix.isEmpty() ? List.of() : List.of(prefix.split("\\s+"));
     }
 
     /** The source tree's root, as the build passes it. */

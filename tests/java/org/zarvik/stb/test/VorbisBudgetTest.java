@@ -132,7 +132,7 @@ class VorbisBudgetTest {
         for (Path fixture : fixtures()) {
             args.add(fixture.toString());
         }
-        CliRunner.Run run = CliRunner.java(null, List.of(), args.toArray(String[]::new));
+        ChildVm.Run run = CliRunner.java(null, List.of(), args.toArray(String[]::new));
         assertEquals(0, run.status(), run.output());
         String[] lines = run.output().strip().split("\n");
         assertEquals(fixtures().size(), lines.length, run.output());
@@ -186,7 +186,7 @@ class VorbisBudgetTest {
             files.filter(f -> f.getFileName().toString().startsWith("vorbis_")).sorted().forEach(f -> args.add(f.toString()));
         }
         assertEquals(5, args.size(), "four reproducers");
-        CliRunner.Run run = CliRunner.java(null, List.of(), args.toArray(String[]::new));
+        ChildVm.Run run = CliRunner.java(null, List.of(), args.toArray(String[]::new));
         assertEquals(0, run.status(), run.output());
         String[] lines = run.output().strip().split("\n");
         assertEquals(4, lines.length, run.output());

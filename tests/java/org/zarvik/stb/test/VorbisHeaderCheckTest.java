@@ -121,7 +121,7 @@ class VorbisHeaderCheckTest {
                     }
                 }
                 """);
-        CliRunner.Run run = CliRunner.java(null, List.of(), program.toString(), program.getParent().toString(),
+        ChildVm.Run run = CliRunner.java(null, List.of(), program.toString(), program.getParent().toString(),
                 VorbisStreams.STEREO.path().toString(), COMMENTS.toString());
         assertEquals(0, run.status(), run.output());
         assertEquals("exceptions " + (2 * 3 * 7 * 3), run.output().strip(), "every hostile header is refused");
@@ -249,7 +249,7 @@ class VorbisHeaderCheckTest {
                 }
                 """);
         args.add(0, program.toString());
-        CliRunner.Run run = CliRunner.java(null, List.of(), args.toArray(String[]::new));
+        ChildVm.Run run = CliRunner.java(null, List.of(), args.toArray(String[]::new));
         assertEquals(0, run.status(), run.output());
         String[] lines = run.output().strip().split("\n");
         assertEquals(3 * cases.length, lines.length, run.output());

@@ -1,8 +1,6 @@
 package org.zarvik.stb.test;
 
-import static org.junit.jupiter.api.Assertions.assertInstanceOf;
-import static org.junit.jupiter.api.Assertions.assertThrows;
-import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.zarvik.stb.test.Mistakes.mistake;
 
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -38,10 +36,6 @@ class VorbisMistakesTest {
     static void close() {
         stereo.close();
         pushWithoutHeaders.close();
-    }
-
-    static Arguments mistake(String what, Class<? extends Throwable> type, String message, Executable call) {
-        return Arguments.of(what, type, message, call);
     }
 
     static Stream<Arguments> mistakes() {
@@ -106,8 +100,6 @@ class VorbisMistakesTest {
     @ParameterizedTest(name = "{0}")
     @MethodSource("mistakes")
     void eachMistakeGivesItsException(String what, Class<? extends Throwable> type, String message, Executable call) {
-        Throwable thrown = assertThrows(Throwable.class, call, what);
-        assertInstanceOf(type, thrown, what + ": " + thrown);
-        assertTrue(String.valueOf(thrown.getMessage()).contains(message), what + ": " + thrown.getMessage());
+        Mistakes.assertGivesItsException(what, type, message, call);
     }
 }

@@ -5,6 +5,8 @@ import java.util.Objects;
 /**
  * A whole stream decoded to interleaved 16-bit samples.
  *
+ * <p>Thread safety: the record is immutable, but its array is shared, not copied: whoever writes to it must publish the writes to other threads.
+ *
  * @param channels channels per sample frame
  * @param sampleRate sample frames per second
  * @param samples the values, frame after frame, channel by channel within a frame; its length is

@@ -94,6 +94,16 @@ final class DecoderMemory implements AutoCloseable {
         return new VorbisComments(string(vendor), comments);
     }
 
+    /** Copies a decoded frame out of stb's buffers: {@code channelPointers} lists one float array per channel. */
+    static float[][] frame(long channelPointers, int channels, int samples) {
+        float[][] frame = new float[channels][samples];
+        for (int c = 0; c < channels; c++) {
+            long values = Memory.getLong(channelPointers + (long) POINTER * c);
+            Memory.view(values, 4L * samples).asFloatBuffer().get(frame[c]);
+        }
+        return frame;
+    }
+
     private static String string(long address) {
         if (address == 0) {
             return "";

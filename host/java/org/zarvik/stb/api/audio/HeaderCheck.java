@@ -197,6 +197,9 @@ final class HeaderCheck {
         at += 4;
         require(what, "the comment header's comment count", count, (length - at) / 4);
         for (long i = 0; i < count; i++) {
+            if (at + 4 > length) {
+                return; // stb reads end-of-packet values into the length, which its mended check refuses
+            }
             long comment = u32(packet, at);
             at += 4;
             require(what, "the comment header's comment " + i + " length", comment, length - at);

@@ -9,6 +9,8 @@ import java.util.Objects;
  * The comment header of a Vorbis stream: the encoder's vendor string and the user comments, each
  * usually {@code FIELD=value}, decoded as UTF-8.
  *
+ * <p>Thread safety: immutable.
+ *
  * @param vendor the vendor string
  * @param comments the comments in stream order (unmodifiable)
  */

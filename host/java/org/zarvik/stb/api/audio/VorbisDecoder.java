@@ -12,6 +12,7 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.Arrays;
 import java.util.Objects;
+import java.util.function.Supplier;
 import org.zarvik.stb.api.internal.Checks;
 import org.zarvik.stb.api.internal.NativeBuffer;
 import org.zarvik.stb.api.internal.Scratch;
@@ -152,15 +153,7 @@ public final class VorbisDecoder implements AutoCloseable {
      */
     public static VorbisDecoder open(byte[] stream, int memoryBudget) {
         Objects.requireNonNull(stream, "stream");
-        DecoderMemory memory = new DecoderMemory(memoryBudget);
-        NativeBuffer copy;
-        try {
-            copy = NativeBuffer.copyOf(stream, 0, stream.length, 0);
-        } catch (RuntimeException | Error e) {
-            memory.close();
-            throw e;
-        }
-        return openMemory("a stream of " + stream.length + " bytes", memory, copy);
+        return openCopy(memoryBudget, stream.length, () -> NativeBuffer.copyOf(stream, 0, stream.length, 0));
     }
 
     /**
@@ -187,15 +180,7 @@ public final class VorbisDecoder implements AutoCloseable {
      */
     public static VorbisDecoder open(ByteBuffer stream, int memoryBudget) {
         Objects.requireNonNull(stream, "stream");
-        DecoderMemory memory = new DecoderMemory(memoryBudget);
-        NativeBuffer copy;
-        try {
-            copy = NativeBuffer.copyOf(stream, 0);
-        } catch (RuntimeException | Error e) {
-            memory.close();
-            throw e;
-        }
-        return openMemory("a stream of " + stream.remaining() + " bytes", memory, copy);
+        return openCopy(memoryBudget, stream.remaining(), () -> NativeBuffer.copyOf(stream, 0));
     }
 
     /** Checks the headers at the head of a file, reading as far as they go. */
@@ -226,6 +211,19 @@ public final class VorbisDecoder implements AutoCloseable {
         }
     }
 
+    /** Opens a native copy of a stream of {@code length} bytes held in Java memory. */
+    private static VorbisDecoder openCopy(int memoryBudget, int length, Supplier<NativeBuffer> copier) {
+        DecoderMemory memory = new DecoderMemory(memoryBudget);
+        NativeBuffer copy;
+        try {
+            copy = copier.get();
+        } catch (RuntimeException | Error e) {
+            memory.close();
+            throw e;
+        }
+        return openMemory("a stream of " + length + " bytes", memory, copy);
+    }
+
     private static VorbisDecoder openMemory(String source, DecoderMemory memory, NativeBuffer copy) {
         try {
             HeaderCheck.checkWhole(copy.view(0, copy.size()), "opening " + source);
@@ -247,7 +245,10 @@ public final class VorbisDecoder implements AutoCloseable {
     }
 
     static VorbisException openFailure(String what, int error, DecoderMemory memory) {
-        return new VorbisException(what, error, error == VORBIS_outofmem ? memory.outOfMemoryDetail() : null);
+        // stb's header parser gives up on a few damaged setups without recording an error
+        String detail = error == VORBIS_outofmem ? memory.outOfMemoryDetail()
+                : error == VORBIS__no_error ? "stb_vorbis refused the headers without naming an error" : null;
+        return new VorbisException(what, error, detail);
     }
 
     /**
@@ -448,13 +449,7 @@ public final class VorbisDecoder implements AutoCloseable {
             throwPending();
             return null;
         }
-        long channelPointers = Memory.getLong(output);
-        float[][] frame = new float[info.channels()][n];
-        for (int c = 0; c < frame.length; c++) {
-            long samples = Memory.getLong(channelPointers + 8L * c);
-            Memory.view(samples, 4L * n).asFloatBuffer().get(frame[c]);
-        }
-        return frame;
+        return DecoderMemory.frame(Memory.getLong(output), info.channels(), n);
     }
 
     /**
@@ -508,22 +503,9 @@ public final class VorbisDecoder implements AutoCloseable {
         Checks.range("channels", channels, 1, MAX_CHANNELS);
         Objects.requireNonNull(destination, "destination");
         checkFrames(destination.length, offset, length, channels);
-        throwPending();
-        int chunkValues = (CHUNK_BYTES / 2) / channels * channels;
-        long buffer = chunkAddress();
-        int stored = 0;
-        while (length - stored * channels >= channels) {
-            int want = Math.min(chunkValues, (length - stored * channels) / channels * channels);
-            int n = nstb_vorbis_get_samples_short_interleaved(f, channels, buffer, want);
-            chunkView.clear();
-            chunkView.asShortBuffer().get(destination, offset + stored * channels, n * channels);
-            stored += n;
-            if (n < want / channels) {
-                endOfData(f);
-                break;
-            }
-        }
-        return finish(stored);
+        return readInterleavedChunks(f, channels, Short.BYTES, length,
+                (buffer, want) -> nstb_vorbis_get_samples_short_interleaved(f, channels, buffer, want),
+                (values, stored, n) -> values.asShortBuffer().get(destination, offset + stored * channels, n * channels));
     }
 
     /**
@@ -543,22 +525,9 @@ public final class VorbisDecoder implements AutoCloseable {
         Objects.requireNonNull(destination, "destination");
         int channels = info.channels();
         checkFrames(destination.length, offset, length, channels);
-        throwPending();
-        int chunkValues = (CHUNK_BYTES / 4) / channels * channels;
-        long buffer = chunkAddress();
-        int stored = 0;
-        while (length - stored * channels >= channels) {
-            int want = Math.min(chunkValues, (length - stored * channels) / channels * channels);
-            int n = nstb_vorbis_get_samples_float_interleaved(f, channels, buffer, want);
-            chunkView.clear();
-            chunkView.asFloatBuffer().get(destination, offset + stored * channels, n * channels);
-            stored += n;
-            if (n < want / channels) {
-                endOfData(f);
-                break;
-            }
-        }
-        return finish(stored);
+        return readInterleavedChunks(f, channels, Float.BYTES, length,
+                (buffer, want) -> nstb_vorbis_get_samples_float_interleaved(f, channels, buffer, want),
+                (values, stored, n) -> values.asFloatBuffer().get(destination, offset + stored * channels, n * channels));
     }
 
     /**
@@ -590,27 +559,9 @@ public final class VorbisDecoder implements AutoCloseable {
     public synchronized int read(float[][] destination, int offset, int length) {
         long f = handle();
         int channels = checkChannelArrays(destination, offset, length);
-        throwPending();
-        int chunkSamples = (CHUNK_BYTES - POINTERS) / (4 * channels);
-        long pointers = chunkAddress();
-        for (int c = 0; c < channels; c++) {
-            Memory.putLong(pointers + 8L * c, pointers + POINTERS + 4L * chunkSamples * c);
-        }
-        int stored = 0;
-        while (stored < length) {
-            int want = Math.min(chunkSamples, length - stored);
-            int n = nstb_vorbis_get_samples_float(f, channels, pointers, want);
-            for (int c = 0; c < channels; c++) {
-                chunkView.clear().position(POINTERS + 4 * chunkSamples * c);
-                chunkView.slice().order(ByteOrder.nativeOrder()).asFloatBuffer().get(destination[c], offset + stored, n);
-            }
-            stored += n;
-            if (n < want) {
-                endOfData(f);
-                break;
-            }
-        }
-        return finish(stored);
+        return readPlanarChunks(f, channels, Float.BYTES, length,
+                (pointers, want) -> nstb_vorbis_get_samples_float(f, channels, pointers, want),
+                (c, values, stored, n) -> values.asFloatBuffer().get(destination[c], offset + stored, n));
     }
 
     /**
@@ -629,27 +580,9 @@ public final class VorbisDecoder implements AutoCloseable {
     public synchronized int read(short[][] destination, int offset, int length) {
         long f = handle();
         int channels = checkChannelArrays(destination, offset, length);
-        throwPending();
-        int chunkSamples = (CHUNK_BYTES - POINTERS) / (2 * channels);
-        long pointers = chunkAddress();
-        for (int c = 0; c < channels; c++) {
-            Memory.putLong(pointers + 8L * c, pointers + POINTERS + 2L * chunkSamples * c);
-        }
-        int stored = 0;
-        while (stored < length) {
-            int want = Math.min(chunkSamples, length - stored);
-            int n = nstb_vorbis_get_samples_short(f, channels, pointers, want);
-            for (int c = 0; c < channels; c++) {
-                chunkView.clear().position(POINTERS + 2 * chunkSamples * c);
-                chunkView.slice().order(ByteOrder.nativeOrder()).asShortBuffer().get(destination[c], offset + stored, n);
-            }
-            stored += n;
-            if (n < want) {
-                endOfData(f);
-                break;
-            }
-        }
-        return finish(stored);
+        return readPlanarChunks(f, channels, Short.BYTES, length,
+                (pointers, want) -> nstb_vorbis_get_samples_short(f, channels, pointers, want),
+                (c, values, stored, n) -> values.asShortBuffer().get(destination[c], offset + stored, n));
     }
 
     /**
@@ -705,6 +638,70 @@ public final class VorbisDecoder implements AutoCloseable {
             Checks.fromIndexSize(offset, length, arrayLength);
         }
         return destination.length;
+    }
+
+    /** Decodes into the chunk block: {@code want} values interleaved, or samples per channel. */
+    private interface ChunkDecode {
+        int decode(long chunk, int want);
+    }
+
+    /** Copies {@code n} decoded frames from the chunk to the destination from frame {@code stored} on. */
+    private interface InterleavedCopy {
+        void copy(ByteBuffer values, int stored, int n);
+    }
+
+    /** Copies {@code n} decoded samples of channel {@code c} to the destination from {@code stored} on. */
+    private interface PlanarCopy {
+        void copy(int c, ByteBuffer values, int stored, int n);
+    }
+
+    /** The read loop of the interleaved forms: whole frames through the chunk until length is full or the stream ends. */
+    private int readInterleavedChunks(long f, int channels, int valueBytes, int length, ChunkDecode decode,
+            InterleavedCopy copy) {
+        throwPending();
+        int chunkValues = (CHUNK_BYTES / valueBytes) / channels * channels;
+        long buffer = chunkAddress();
+        int stored = 0;
+        while (length - stored * channels >= channels) {
+            int want = Math.min(chunkValues, (length - stored * channels) / channels * channels);
+            int n = decode.decode(buffer, want);
+            chunkView.clear();
+            copy.copy(chunkView, stored, n);
+            stored += n;
+            if (n < want / channels) {
+                endOfData(f);
+                break;
+            }
+        }
+        return finish(stored);
+    }
+
+    /**
+     * The read loop of the per-channel forms: the chunk holds the channel pointers, then one run of
+     * samples per channel.
+     */
+    private int readPlanarChunks(long f, int channels, int valueBytes, int length, ChunkDecode decode, PlanarCopy copy) {
+        throwPending();
+        int chunkSamples = (CHUNK_BYTES - POINTERS) / (valueBytes * channels);
+        long pointers = chunkAddress();
+        for (int c = 0; c < channels; c++) {
+            Memory.putLong(pointers + 8L * c, pointers + POINTERS + (long) valueBytes * chunkSamples * c);
+        }
+        int stored = 0;
+        while (stored < length) {
+            int want = Math.min(chunkSamples, length - stored);
+            int n = decode.decode(pointers, want);
+            for (int c = 0; c < channels; c++) {
+                chunkView.clear().position(POINTERS + valueBytes * chunkSamples * c);
+                copy.copy(c, chunkView.slice().order(ByteOrder.nativeOrder()), stored, n);
+            }
+            stored += n;
+            if (n < want) {
+                endOfData(f);
+                break;
+            }
+        }
+        return finish(stored);
     }
 
     private long chunkAddress() {

@@ -3,6 +3,8 @@ package org.zarvik.stb.api.audio;
 /**
  * What a Vorbis stream's headers say, and what its decoder needs.
  *
+ * <p>Thread safety: immutable.
+ *
  * @param channels channels of the stream (1 to 16)
  * @param sampleRate samples per second and channel
  * @param setupMemoryBytes bytes of the memory budget that the decoder keeps from open to close

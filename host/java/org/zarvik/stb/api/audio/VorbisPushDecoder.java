@@ -254,13 +254,7 @@ public final class VorbisPushDecoder implements AutoCloseable {
             }
             start += used;
             if (samples > 0) {
-                long channelPointers = Memory.getLong(out);
-                float[][] frame = new float[info.channels()][samples];
-                for (int c = 0; c < frame.length; c++) {
-                    long values = Memory.getLong(channelPointers + 8L * c);
-                    Memory.view(values, 4L * samples).asFloatBuffer().get(frame[c]);
-                }
-                return frame;
+                return DecoderMemory.frame(Memory.getLong(out), info.channels(), samples);
             }
         }
         return null;

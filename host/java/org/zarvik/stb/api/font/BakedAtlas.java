@@ -139,14 +139,15 @@ public final class BakedAtlas implements AutoCloseable {
      */
     public Quad quad(int charIndex, float x, float y, boolean openGlFillRule) {
         ensureOpen();
+        if (bakedCount == 0) {
+            throw new IndexOutOfBoundsException("character index " + charIndex + ": no character fitted in the "
+                    + width + " × " + height + " atlas");
+        }
         if (charIndex < 0 || charIndex >= bakedCount) {
             throw new IndexOutOfBoundsException("character index " + charIndex + " is outside the baked characters 0.."
                     + (bakedCount - 1));
         }
-        Quads.finite(x, y);
-        FontScratch s = FontScratch.get();
-        s.view.putFloat(0, x);
-        s.view.putFloat(4, y);
+        FontScratch s = Quads.pen(x, y);
         STBTruetype.nstbtt_GetBakedQuad(chars.address(), width, height, charIndex, s.address, s.address + 4,
                 s.address + 8, openGlFillRule ? 1 : 0);
         return Quads.read(s);

@@ -5,6 +5,8 @@ package org.zarvik.stb.api.font;
  * growing downwards for bitmap boxes. {@code x1} and {@code y1} lie one past the last pixel of a
  * bitmap box.
  *
+ * <p>Thread safety: immutable.
+ *
  * @param x0 left edge
  * @param y0 lower edge in font units, top edge in pixels
  * @param x1 right edge

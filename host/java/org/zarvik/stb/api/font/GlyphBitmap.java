@@ -2,6 +2,7 @@ package org.zarvik.stb.api.font;
 
 import java.nio.ByteBuffer;
 import org.zarvik.stb.STBTruetype;
+import org.zarvik.stb.api.internal.ViewedBlock;
 import org.zarvik.stb.host.Memory;
 
 /**
@@ -21,6 +22,7 @@ public final class GlyphBitmap implements AutoCloseable {
     private final int width, height, xOffset, yOffset;
     private final boolean distanceField;
     private long address;
+    private final ViewedBlock views;
     private volatile boolean closed;
 
     GlyphBitmap(long address, int width, int height, int xOffset, int yOffset, boolean distanceField) {
@@ -30,6 +32,7 @@ public final class GlyphBitmap implements AutoCloseable {
         this.xOffset = xOffset;
         this.yOffset = yOffset;
         this.distanceField = distanceField;
+        this.views = new ViewedBlock(address, (long) width * height);
     }
 
     private void ensureOpen() {
@@ -82,14 +85,17 @@ public final class GlyphBitmap implements AutoCloseable {
      * Whether this is a signed distance field rather than a coverage bitmap.
      *
      * @return true for a distance field
+     * @throws IllegalStateException after close
      */
     public boolean isDistanceField() {
+        ensureOpen();
         return distanceField;
     }
 
     /**
-     * A read-only direct view of exactly the pixel bytes, valid until {@link #close}: reading it
-     * after close reads freed memory.
+     * A read-only direct view of exactly the pixel bytes. A view kept past {@link #close} stays safe
+     * to read but reads zeros from then on, and the bitmap's block is freed once no view of it is
+     * reachable.
      *
      * @return the view, empty for an empty glyph
      */
@@ -98,7 +104,7 @@ public final class GlyphBitmap implements AutoCloseable {
         if (address == 0) {
             return ByteBuffer.allocateDirect(0).asReadOnlyBuffer();
         }
-        return Memory.view(address, (long) width * height).asReadOnlyBuffer();
+        return views.view(0, (long) width * height).asReadOnlyBuffer();
     }
 
     /**
@@ -123,11 +129,14 @@ public final class GlyphBitmap implements AutoCloseable {
             long block = address;
             address = 0;
             if (block != 0) {
-                if (distanceField) {
-                    STBTruetype.nstbtt_FreeSDF(block, 0);
-                } else {
-                    STBTruetype.nstbtt_FreeBitmap(block, 0);
-                }
+                boolean field = distanceField;
+                views.release(() -> {
+                    if (field) {
+                        STBTruetype.nstbtt_FreeSDF(block, 0);
+                    } else {
+                        STBTruetype.nstbtt_FreeBitmap(block, 0);
+                    }
+                });
             }
         }
     }

@@ -3,6 +3,8 @@ package org.zarvik.stb.api.font;
 /**
  * One step of a glyph's outline, in font units with y growing upwards.
  *
+ * <p>Thread safety: immutable.
+ *
  * @param type what the step draws
  * @param x the end point's x
  * @param y the end point's y

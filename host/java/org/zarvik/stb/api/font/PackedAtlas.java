@@ -145,6 +145,11 @@ public final class PackedAtlas implements AutoCloseable {
     }
 
     private long record(int range, int charIndex) {
+        checkIndex(range, charIndex);
+        return chars[range].address() + (long) charIndex * Layouts.StbttPackedchar.SIZEOF;
+    }
+
+    private void checkIndex(int range, int charIndex) {
         if (range < 0 || range >= counts.length) {
             throw new IndexOutOfBoundsException("range " + range + " is outside 0.." + (counts.length - 1));
         }
@@ -152,7 +157,6 @@ public final class PackedAtlas implements AutoCloseable {
             throw new IndexOutOfBoundsException("character index " + charIndex + " is outside 0.." + (counts[range] - 1)
                     + " of range " + range);
         }
-        return chars[range].address() + (long) charIndex * Layouts.StbttPackedchar.SIZEOF;
     }
 
     /**
@@ -168,17 +172,8 @@ public final class PackedAtlas implements AutoCloseable {
      */
     public Quad quad(int range, int charIndex, float x, float y, boolean alignToInteger) {
         ensureOpen();
-        if (range < 0 || range >= counts.length) {
-            throw new IndexOutOfBoundsException("range " + range + " is outside 0.." + (counts.length - 1));
-        }
-        if (charIndex < 0 || charIndex >= counts[range]) {
-            throw new IndexOutOfBoundsException("character index " + charIndex + " is outside 0.." + (counts[range] - 1)
-                    + " of range " + range);
-        }
-        Quads.finite(x, y);
-        FontScratch s = FontScratch.get();
-        s.view.putFloat(0, x);
-        s.view.putFloat(4, y);
+        checkIndex(range, charIndex);
+        FontScratch s = Quads.pen(x, y);
         STBTruetype.nstbtt_GetPackedQuad(chars[range].address(), width, height, charIndex, s.address, s.address + 4,
                 s.address + 8, alignToInteger ? 1 : 0);
         return Quads.read(s);

@@ -3,6 +3,8 @@ package org.zarvik.stb.api.font;
 /**
  * A glyph rendered oversampled and box-filtered, copied into Java memory.
  *
+ * <p>Thread safety: the record is immutable, but its array is shared, not copied: whoever writes to it must publish the writes to other threads.
+ *
  * @param width width in pixels
  * @param height height in pixels
  * @param xOffset the bitmap's left edge relative to the pen

@@ -4,6 +4,8 @@ package org.zarvik.stb.api.font;
  * A character's textured rectangle from an atlas: the screen rectangle (y growing downwards) and
  * its texture coordinates as fractions of the atlas's width and height.
  *
+ * <p>Thread safety: immutable.
+ *
  * @param x0 left screen edge
  * @param y0 top screen edge
  * @param s0 left texture coordinate

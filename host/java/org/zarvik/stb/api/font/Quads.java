@@ -7,10 +7,15 @@ import org.zarvik.stb.host.Layouts;
 final class Quads {
     private Quads() {}
 
-    static void finite(float x, float y) {
+    /** The thread's scratch with a checked pen position stored where the quad natives read it. */
+    static FontScratch pen(float x, float y) {
         if (!Float.isFinite(x) || !Float.isFinite(y)) {
             throw new IllegalArgumentException("pen position (" + x + ", " + y + ") is not finite");
         }
+        FontScratch s = FontScratch.get();
+        s.view.putFloat(0, x);
+        s.view.putFloat(4, y);
+        return s;
     }
 
     static Quad read(FontScratch s) {

@@ -2,9 +2,8 @@ package org.zarvik.stb.api.image;
 
 import java.awt.image.BufferedImage;
 import java.nio.ByteBuffer;
-import org.zarvik.stb.STBImage;
-import org.zarvik.stb.api.Allocator;
 import org.zarvik.stb.api.internal.Checks;
+import org.zarvik.stb.api.internal.ViewedBlock;
 import org.zarvik.stb.host.Memory;
 
 /**
@@ -16,7 +15,7 @@ import org.zarvik.stb.host.Memory;
  * throws {@link IllegalStateException} after close.
  *
  * <p>Thread safety: reading from several threads at once is safe; {@link #close()} must not run
- * while another thread still uses the frames or a view of them.
+ * while another thread still uses the frames (a view of them may still be used).
  */
 public final class AnimatedImage implements AutoCloseable {
     private long address;
@@ -24,6 +23,7 @@ public final class AnimatedImage implements AutoCloseable {
     private final int height;
     private final int channels;
     private final int[] delays;
+    private final ViewedBlock views;
 
     AnimatedImage(long address, int width, int height, int channels, int[] delays) {
         this.address = address;
@@ -31,6 +31,7 @@ public final class AnimatedImage implements AutoCloseable {
         this.height = height;
         this.channels = channels;
         this.delays = delays;
+        this.views = new ViewedBlock(address, (long) width * height * channels * delays.length);
     }
 
     private long address() {
@@ -96,8 +97,9 @@ public final class AnimatedImage implements AutoCloseable {
     }
 
     /**
-     * A direct buffer over one frame's pixel bytes, without a copy, valid only until
-     * {@link #close()} (using it afterwards touches released memory and may crash the VM).
+     * A direct buffer over one frame's pixel bytes, without a copy. A view kept past {@link #close()}
+     * stays safe to use but reads zeros from then on, and the frames' block is freed once no view
+     * of it is reachable.
      *
      * @param frame the frame's index
      * @return the view, {@code width × height × channels} bytes
@@ -105,10 +107,10 @@ public final class AnimatedImage implements AutoCloseable {
      * @throws IllegalStateException after close
      */
     public ByteBuffer frame(int frame) {
-        long base = address();
+        address();
         Checks.fromIndexSize(frame, 1, delays.length);
         long size = (long) width * height * channels;
-        return Memory.view(base + size * frame, size);
+        return views.view(size * frame, size);
     }
 
     /**
@@ -121,7 +123,10 @@ public final class AnimatedImage implements AutoCloseable {
      * @throws IllegalStateException after close
      */
     public BufferedImage frameAsBufferedImage(int frame) {
-        return Image.toBufferedImage(frame(frame), width, height, channels, PixelType.UINT8);
+        long base = address();
+        Checks.fromIndexSize(frame, 1, delays.length);
+        long size = (long) width * height * channels;
+        return Image.toBufferedImage(Memory.view(base + size * frame, size), width, height, channels, PixelType.UINT8);
     }
 
     /** Releases the frames; later calls do nothing. */
@@ -130,8 +135,7 @@ public final class AnimatedImage implements AutoCloseable {
         long block = address;
         if (block != 0) {
             address = 0;
-            Allocator.ensureInstalled();
-            STBImage.nstbi_image_free(block);
+            views.release(() -> Image.free(block, Image.Release.STB));
         }
     }
 }

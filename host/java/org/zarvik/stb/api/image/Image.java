@@ -15,6 +15,7 @@ import java.awt.image.WritableRaster;
 import java.nio.ByteBuffer;
 import org.zarvik.stb.STBImage;
 import org.zarvik.stb.api.Allocator;
+import org.zarvik.stb.api.internal.ViewedBlock;
 import org.zarvik.stb.host.Memory;
 
 /**
@@ -28,7 +29,7 @@ import org.zarvik.stb.host.Memory;
  * {@link IllegalStateException} after close.
  *
  * <p>Thread safety: reading from several threads at once is safe; {@link #close()} must not run
- * while another thread still uses the image or a view of its pixels.
+ * while another thread still uses the image (a view of its pixels may still be used).
  */
 public final class Image implements AutoCloseable {
     /** How the block is released. */
@@ -46,6 +47,7 @@ public final class Image implements AutoCloseable {
     private final int channels;
     private final int fileChannels;
     private final PixelType type;
+    private final ViewedBlock views;
 
     Image(long address, Release release, int width, int height, int channels, int fileChannels, PixelType type) {
         this.address = address;
@@ -55,6 +57,7 @@ public final class Image implements AutoCloseable {
         this.channels = channels;
         this.fileChannels = fileChannels;
         this.type = type;
+        this.views = new ViewedBlock(address, (long) width * height * channels * type.bytes());
     }
 
     long address() {
@@ -143,14 +146,16 @@ public final class Image implements AutoCloseable {
 
     /**
      * A direct buffer over exactly the pixel bytes, in the machine's byte order, without a copy.
-     * The buffer is valid only until {@link #close()}: reading or writing it afterwards touches
-     * released memory and may crash the VM. Writes through it change the image.
+     * Writes through it change the image. A view kept past {@link #close()} stays safe to use but
+     * reads zeros from then on (its pages go back to the system at close), and the block itself is
+     * freed once no view of it is reachable.
      *
      * @return a new view, position 0, limit {@link #byteSize()}
      * @throws IllegalStateException after close
      */
     public ByteBuffer pixels() {
-        return Memory.view(address(), byteSize());
+        address();
+        return views.view(0, byteSize());
     }
 
     /**
@@ -166,7 +171,7 @@ public final class Image implements AutoCloseable {
      * @throws IllegalStateException after close
      */
     public BufferedImage toBufferedImage() {
-        return toBufferedImage(pixels(), width, height, channels, type);
+        return toBufferedImage(Memory.view(address(), byteSize()), width, height, channels, type);
     }
 
     static BufferedImage toBufferedImage(ByteBuffer view, int width, int height, int channels, PixelType type) {
@@ -264,12 +269,18 @@ public final class Image implements AutoCloseable {
         long block = address;
         if (block != 0) {
             address = 0;
-            if (release == Release.STB) {
-                Allocator.ensureInstalled();
-                STBImage.nstbi_image_free(block);
-            } else {
-                Memory.free(block);
-            }
+            Release route = release;
+            views.release(() -> free(block, route));
+        }
+    }
+
+    /** Frees a block by its route; also the route of {@link AnimatedImage}'s frames. */
+    static void free(long block, Release route) {
+        if (route == Release.STB) {
+            Allocator.ensureInstalled();
+            STBImage.nstbi_image_free(block);
+        } else {
+            Memory.free(block);
         }
     }
 

@@ -247,7 +247,7 @@ public final class ImageDecoder {
         }
         int width = scratch.outInt(0), height = scratch.outInt(4);
         if (png != null) {
-            checkPixels(width, height);
+            checkPixels(width, height, 1, false);
             checkPng(data, png, width, height);
         } else {
             checkPixels(width, height, 1, Gif.isGif(data.view()));
@@ -448,14 +448,24 @@ public final class ImageDecoder {
 
     /** The pixel limit for a still image that is no GIF. */
     private void checkPixels(int width, int height) {
-        if ((long) width * height > maxPixels) {
+        if (width < 1 || height < 1 || (long) width * height > maxPixels) {
             checkPixels(width, height, 1, false);
         }
     }
 
     private void checkPixels(int width, int height, int frames, boolean gif) {
+        if (width < 1 || height < 1) {
+            // stb reads the width of a Radiance size line cut at its end as 0: a block of no pixels
+            throw new StbException("cannot decode image: its header gives a size of " + width + " x " + height);
+        }
         long canvases = gif ? (long) frames + CANVASES_BESIDE_GIF_FRAMES : 1;
         long pixels = (long) width * height;
+        if (gif && 4 * pixels * frames > Integer.MAX_VALUE) {
+            // stb sizes the block of all frames as an int, whatever the pixel limit
+            throw new DecodeLimitException("GIF of " + width + " x " + height + " with " + frames
+                    + " frames takes " + 4 * pixels * frames + " bytes of RGBA frames; stb_image holds at most "
+                    + Integer.MAX_VALUE);
+        }
         if (pixels > maxPixels / canvases) {
             String what = gif ? "GIF of " + width + " x " + height + " with " + frames
                     + (frames == 1 ? " frame" : " frames") + " takes " + canvases + " canvases of " + pixels

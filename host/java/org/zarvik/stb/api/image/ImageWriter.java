@@ -150,9 +150,7 @@ public final class ImageWriter {
      * @throws StbException if stb refuses to encode it
      */
     public byte[] encode(Image image) {
-        try (WriteSink sink = encodeToSink(Objects.requireNonNull(image, "image"))) {
-            return sink.toByteArray();
-        }
+        return toByteArray(encodeToSink(Objects.requireNonNull(image, "image")));
     }
 
     /**
@@ -168,9 +166,7 @@ public final class ImageWriter {
      */
     public void write(Image image, Path path) throws IOException {
         Objects.requireNonNull(path, "path");
-        try (WriteSink sink = encodeToSink(Objects.requireNonNull(image, "image"))) {
-            writeFile(sink, path);
-        }
+        writeFile(encodeToSink(Objects.requireNonNull(image, "image")), path);
     }
 
     /**
@@ -186,9 +182,7 @@ public final class ImageWriter {
      */
     public void write(Image image, OutputStream out) throws IOException {
         Objects.requireNonNull(out, "out");
-        try (WriteSink sink = encodeToSink(Objects.requireNonNull(image, "image"))) {
-            sink.writeTo(out);
-        }
+        writeStream(encodeToSink(Objects.requireNonNull(image, "image")), out);
     }
 
     // ---- From Java data --------------------------------------------------------------------
@@ -203,9 +197,7 @@ public final class ImageWriter {
      * @throws StbException if stb refuses to encode them
      */
     public byte[] encode(PixelData pixels) {
-        try (WriteSink sink = encodeToSink(Objects.requireNonNull(pixels, "pixels"))) {
-            return sink.toByteArray();
-        }
+        return toByteArray(encodeToSink(Objects.requireNonNull(pixels, "pixels")));
     }
 
     /**
@@ -220,9 +212,7 @@ public final class ImageWriter {
      */
     public void write(PixelData pixels, Path path) throws IOException {
         Objects.requireNonNull(path, "path");
-        try (WriteSink sink = encodeToSink(Objects.requireNonNull(pixels, "pixels"))) {
-            writeFile(sink, path);
-        }
+        writeFile(encodeToSink(Objects.requireNonNull(pixels, "pixels")), path);
     }
 
     /**
@@ -237,9 +227,7 @@ public final class ImageWriter {
      */
     public void write(PixelData pixels, OutputStream out) throws IOException {
         Objects.requireNonNull(out, "out");
-        try (WriteSink sink = encodeToSink(Objects.requireNonNull(pixels, "pixels"))) {
-            sink.writeTo(out);
-        }
+        writeStream(encodeToSink(Objects.requireNonNull(pixels, "pixels")), out);
     }
 
     // ---- Encoding ------------------------------------------------------------------------
@@ -305,12 +293,28 @@ public final class ImageWriter {
         }
     }
 
-    private static void writeFile(WriteSink sink, Path path) throws IOException {
-        ByteBuffer bytes = sink.view();
-        try (FileChannel channel = FileChannel.open(path, StandardOpenOption.CREATE, StandardOpenOption.WRITE,
-                StandardOpenOption.TRUNCATE_EXISTING)) {
-            while (bytes.hasRemaining()) {
-                channel.write(bytes);
+    // The three ways out of an encoded sink, each closing it; shared by the Image and PixelData forms.
+
+    private static byte[] toByteArray(WriteSink encoded) {
+        try (WriteSink sink = encoded) {
+            return sink.toByteArray();
+        }
+    }
+
+    private static void writeStream(WriteSink encoded, OutputStream out) throws IOException {
+        try (WriteSink sink = encoded) {
+            sink.writeTo(out);
+        }
+    }
+
+    private static void writeFile(WriteSink encoded, Path path) throws IOException {
+        try (WriteSink sink = encoded) {
+            ByteBuffer bytes = sink.view();
+            try (FileChannel channel = FileChannel.open(path, StandardOpenOption.CREATE, StandardOpenOption.WRITE,
+                    StandardOpenOption.TRUNCATE_EXISTING)) {
+                while (bytes.hasRemaining()) {
+                    channel.write(bytes);
+                }
             }
         }
     }

@@ -27,9 +27,17 @@ import org.zarvik.stb.host.Layouts.StbirResize;
  * channel count, alpha-weighted) and type, so the layout can never be wider than its pixels; a
  * buffer is resized in the layout and type the caller names, checked against the buffer's size.
  *
+ * <p>Sizes: every input and output width and height is at most {@value #MAX_DIMENSION}, and the
+ * output at most {@link Integer#MAX_VALUE} bytes. stb_image_resize2 keeps the sizes of its filter
+ * tables and working buffers in ints, and refuses (as an {@link StbException}) a resize for which
+ * one of them would pass 2 GiB, such as a very tall output of few rows' width.
+ *
  * <p>Thread safety: immutable; any number of threads may resize with one resizer at once.
  */
 public final class Resizer {
+    /** The largest width or height of an input or output: 16,777,216, stb_image's own limit. */
+    public static final int MAX_DIMENSION = 1 << 24;
+
     private static final Resizer STANDARD = new Resizer(ResizeFilter.DEFAULT, EdgeMode.CLAMP,
             ResizeDataType.UINT8_SRGB);
 
@@ -115,8 +123,8 @@ public final class Resizer {
      * Resizes an image in one call on the calling thread.
      *
      * @param image the image, left open
-     * @param width the new width, 1 or more
-     * @param height the new height, 1 or more
+     * @param width the new width, 1 to {@value #MAX_DIMENSION}
+     * @param height the new height, 1 to {@value #MAX_DIMENSION}
      * @return the resized image, of the same channels and type, to be closed
      * @throws NullPointerException if {@code image} is null
      * @throws IllegalArgumentException if a size is out of range
@@ -133,13 +141,13 @@ public final class Resizer {
      * Resizes pixels held in a buffer, from its position (which is not changed), in one call.
      *
      * @param pixels the input; a direct buffer is read in place, a heap buffer copied
-     * @param width input width, 1 or more
-     * @param height input height, 1 or more
+     * @param width input width, 1 to {@value #MAX_DIMENSION}
+     * @param height input height, 1 to {@value #MAX_DIMENSION}
      * @param strideBytes distance between input rows, at least width × channels × value size
      * @param layout the channels of each pixel
      * @param type the type of each value
-     * @param newWidth the new width, 1 or more
-     * @param newHeight the new height, 1 or more
+     * @param newWidth the new width, 1 to {@value #MAX_DIMENSION}
+     * @param newHeight the new height, 1 to {@value #MAX_DIMENSION}
      * @return the resized image, packed, in the same layout and type, to be closed
      * @throws NullPointerException if an object argument is null
      * @throws IllegalArgumentException if a size is out of range or the buffer is too short
@@ -159,7 +167,8 @@ public final class Resizer {
                 in.layout.value, in.type.value, edge.value, filter.value);
         if (out == 0) {
             throw new StbException("stb_image_resize2 could not resize " + in.width + " x " + in.height + " to "
-                    + width + " x " + height + " (out of memory for " + bytes + " bytes?)");
+                    + width + " x " + height + ": out of memory for the " + bytes + " output bytes, or one of its"
+                    + " filter tables or working buffers would pass 2 GiB");
         }
         return in.result(out, Image.Release.STB, width, height);
     }
@@ -172,9 +181,10 @@ public final class Resizer {
      * has run; stb may use fewer splits than asked (at least four output rows each).
      *
      * @param image the image, left open and not to be closed until this returns
-     * @param width the new width, 1 or more
-     * @param height the new height, 1 or more
-     * @param executor runs the tasks; a task it rejects runs on the calling thread
+     * @param width the new width, 1 to {@value #MAX_DIMENSION}
+     * @param height the new height, 1 to {@value #MAX_DIMENSION}
+     * @param executor runs the tasks; a task it rejects runs on the calling thread, and any other
+     *     exception it throws stops the submitting and is rethrown once the tasks it took have run
      * @param splits the number of row ranges wanted, 1 to 1024
      * @return the resized image, to be closed
      * @throws NullPointerException if {@code image} or {@code executor} is null
@@ -195,8 +205,8 @@ public final class Resizer {
      * this returns); the same bytes as {@link #resize(Image, int, int)}.
      *
      * @param image the image, left open
-     * @param width the new width, 1 or more
-     * @param height the new height, 1 or more
+     * @param width the new width, 1 to {@value #MAX_DIMENSION}
+     * @param height the new height, 1 to {@value #MAX_DIMENSION}
      * @param threads 1 to 256
      * @return the resized image, to be closed
      * @throws NullPointerException if {@code image} is null
@@ -223,14 +233,15 @@ public final class Resizer {
      * {@link #resize(Image, int, int, Executor, int)} does for an image.
      *
      * @param pixels the input; a direct buffer is read in place, a heap buffer copied
-     * @param width input width, 1 or more
-     * @param height input height, 1 or more
+     * @param width input width, 1 to {@value #MAX_DIMENSION}
+     * @param height input height, 1 to {@value #MAX_DIMENSION}
      * @param strideBytes distance between input rows, at least width × channels × value size
      * @param layout the channels of each pixel
      * @param type the type of each value
-     * @param newWidth the new width, 1 or more
-     * @param newHeight the new height, 1 or more
-     * @param executor runs the tasks; a task it rejects runs on the calling thread
+     * @param newWidth the new width, 1 to {@value #MAX_DIMENSION}
+     * @param newHeight the new height, 1 to {@value #MAX_DIMENSION}
+     * @param executor runs the tasks; a task it rejects runs on the calling thread, and any other
+     *     exception it throws stops the submitting and is rethrown once the tasks it took have run
      * @param splits the number of row ranges wanted, 1 to 1024
      * @return the resized image, packed, to be closed
      * @throws NullPointerException if an object argument is null
@@ -256,16 +267,16 @@ public final class Resizer {
      * spread well over threads. Neither buffer's position is changed.
      *
      * @param pixels the input; a direct buffer is read in place, a heap buffer copied
-     * @param width input width, 1 or more
-     * @param height input height, 1 or more
+     * @param width input width, 1 to {@value #MAX_DIMENSION}
+     * @param height input height, 1 to {@value #MAX_DIMENSION}
      * @param strideBytes distance between input rows, at least width × channels × value size
      * @param layout the channels of each pixel, in and out
      * @param type the type of each value, in and out
      * @param destination a direct, writable buffer with room from its position for
      *     {@code (newHeight - 1) × destinationStrideBytes + newWidth × channels × value size}
      *     bytes, not overlapping the input
-     * @param newWidth the new width, 1 or more
-     * @param newHeight the new height, 1 or more
+     * @param newWidth the new width, 1 to {@value #MAX_DIMENSION}
+     * @param newHeight the new height, 1 to {@value #MAX_DIMENSION}
      * @param destinationStrideBytes distance between output rows, at least newWidth × channels × value size
      * @throws NullPointerException if an object argument is null
      * @throws IllegalArgumentException if a size is out of range, a buffer is too short, or the
@@ -282,7 +293,8 @@ public final class Resizer {
                     newWidth, newHeight, destinationStrideBytes, input.layout.value, input.type.value, edge.value,
                     filter.value) == 0) {
                 throw new StbException("stb_image_resize2 could not resize " + width + " x " + height + " to "
-                        + newWidth + " x " + newHeight + " (out of memory?)");
+                        + newWidth + " x " + newHeight + ": out of memory, or one of its filter tables or working"
+                        + " buffers would pass 2 GiB");
             }
         } finally {
             Reference.reachabilityFence(destination);
@@ -297,17 +309,18 @@ public final class Resizer {
      * int, int)}. Neither buffer's position is changed.
      *
      * @param pixels the input; a direct buffer is read in place, a heap buffer copied
-     * @param width input width, 1 or more
-     * @param height input height, 1 or more
+     * @param width input width, 1 to {@value #MAX_DIMENSION}
+     * @param height input height, 1 to {@value #MAX_DIMENSION}
      * @param strideBytes distance between input rows, at least width × channels × value size
      * @param layout the channels of each pixel, in and out
      * @param type the type of each value, in and out
      * @param destination a direct, writable buffer with room for the output from its position,
      *     not overlapping the input, and not used by anyone else until this returns
-     * @param newWidth the new width, 1 or more
-     * @param newHeight the new height, 1 or more
+     * @param newWidth the new width, 1 to {@value #MAX_DIMENSION}
+     * @param newHeight the new height, 1 to {@value #MAX_DIMENSION}
      * @param destinationStrideBytes distance between output rows, at least newWidth × channels × value size
-     * @param executor runs the tasks; a task it rejects runs on the calling thread
+     * @param executor runs the tasks; a task it rejects runs on the calling thread, and any other
+     *     exception it throws stops the submitting and is rethrown once the tasks it took have run
      * @param splits the number of row ranges wanted, 1 to 1024
      * @throws NullPointerException if an object argument is null
      * @throws IllegalArgumentException if a size or {@code splits} is out of range, a buffer is
@@ -332,8 +345,8 @@ public final class Resizer {
     /** Where a resize of {@code in} writes into {@code destination}, once every size is checked. */
     private static long destinationAddress(Input in, ByteBuffer destination, int width, int height, int strideBytes) {
         Objects.requireNonNull(destination, "destination");
-        Checks.range("newWidth", width, 1, Integer.MAX_VALUE);
-        Checks.range("newHeight", height, 1, Integer.MAX_VALUE);
+        Checks.range("newWidth", width, 1, MAX_DIMENSION);
+        Checks.range("newHeight", height, 1, MAX_DIMENSION);
         long row = (long) width * in.layout.channels() * in.type.pixelType().bytes();
         if (strideBytes < row) {
             throw new IllegalArgumentException("destinationStrideBytes " + strideBytes + " is smaller than a row of "
@@ -387,7 +400,8 @@ public final class Resizer {
             int splits = STBImageResize.nstbir_build_samplers_with_splits(r, wanted);
             if (splits <= 0) {
                 throw new StbException("stb_image_resize2 could not build samplers for " + in.width + " x "
-                        + in.height + " to " + width + " x " + height + " (out of memory?)");
+                        + in.height + " to " + width + " x " + height + ": out of memory, or one of its filter"
+                        + " tables or working buffers would pass 2 GiB");
             }
             try {
                 runSplits(r, splits, executor, callerRuns);
@@ -398,13 +412,19 @@ public final class Resizer {
     }
 
     /**
-     * Runs every split once and waits for all, uninterruptibly: they use the record until done.
+     * Runs every split once and waits for all, uninterruptibly: they use the record until done. An
+     * executor that throws stops the submitting, and is rethrown once the splits it took have run.
      * With {@code callerRuns}, the calling thread runs the last split itself instead of waiting idle.
      */
     private static void runSplits(long record, int splits, Executor executor, boolean callerRuns) {
         CountDownLatch done = new CountDownLatch(splits);
         AtomicBoolean failed = new AtomicBoolean();
+        Throwable refused = null;
         for (int i = 0; i < splits; i++) {
+            if (refused != null) {
+                done.countDown();
+                continue;
+            }
             int split = i;
             Runnable task = () -> {
                 try {
@@ -423,6 +443,9 @@ public final class Resizer {
                 executor.execute(task);
             } catch (RejectedExecutionException e) {
                 task.run();
+            } catch (RuntimeException | Error e) { // a thread that cannot start, too
+                refused = e;
+                done.countDown();
             }
         }
         boolean interrupted = false;
@@ -437,14 +460,20 @@ public final class Resizer {
         if (interrupted) {
             Thread.currentThread().interrupt();
         }
+        if (refused instanceof RuntimeException) {
+            throw (RuntimeException) refused;
+        }
+        if (refused != null) {
+            throw (Error) refused;
+        }
         if (failed.get()) {
             throw new StbException("stb_image_resize2 failed on a split of the resize");
         }
     }
 
     private static long outputBytes(Input in, int width, int height) {
-        Checks.range("width", width, 1, Integer.MAX_VALUE);
-        Checks.range("height", height, 1, Integer.MAX_VALUE);
+        Checks.range("width", width, 1, MAX_DIMENSION);
+        Checks.range("height", height, 1, MAX_DIMENSION);
         return Checks.product("resized bytes of " + width + " x " + height + " x " + in.layout.channels()
                 + " channels", Integer.MAX_VALUE, width, height, in.layout.channels(), in.type.pixelType().bytes());
     }
@@ -504,8 +533,8 @@ public final class Resizer {
             Objects.requireNonNull(pixels, "pixels");
             Objects.requireNonNull(layout, "layout");
             Objects.requireNonNull(type, "type");
-            Checks.range("width", width, 1, Integer.MAX_VALUE);
-            Checks.range("height", height, 1, Integer.MAX_VALUE);
+            Checks.range("width", width, 1, MAX_DIMENSION);
+            Checks.range("height", height, 1, MAX_DIMENSION);
             long row = (long) width * layout.channels() * type.pixelType().bytes();
             if (strideBytes < row) {
                 throw new IllegalArgumentException("strideBytes " + strideBytes + " is smaller than a row of "

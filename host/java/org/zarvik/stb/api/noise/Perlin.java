@@ -9,8 +9,13 @@ import org.zarvik.stb.api.internal.Checks;
  * -1..1; at whole-number coordinates plain noise is 0. The noise repeats every 256 units along
  * each axis; wrapped forms repeat sooner.
  *
- * <p>Coordinates are taken as they are (NaN gives NaN). Wrap sizes, seeds and octave counts are
- * checked, since stb indexes its tables with them.
+ * <p>Coordinates are taken as they are (NaN or an infinity gives NaN). stb finds a coordinate's
+ * lattice cell as an int; a float of magnitude 2<sup>31</sup> or more is a whole multiple of 256
+ * and is reduced by its period first, which gives the value stb gives for the reduced coordinate.
+ * The fractal sums scale the coordinates themselves, so for them every coordinate times the
+ * largest frequency (lacunarity<sup>octaves - 1</sup>) must stay below 2<sup>31</sup>, and the
+ * largest amplitude (gain<sup>octaves - 1</sup>) must be a finite float. Wrap sizes, seeds and
+ * octave counts are checked, since stb indexes its tables with them.
  *
  * <p>Thread safety: pure functions; any number of threads may call them at once.
  */
@@ -31,7 +36,7 @@ public final class Perlin {
      * @return the noise value
      */
     public static float noise(float x, float y, float z) {
-        return stb_perlin_noise3(x, y, z, 0, 0, 0);
+        return stb_perlin_noise3(cell(x, PERIOD), cell(y, PERIOD), cell(z, PERIOD), 0, 0, 0);
     }
 
     /**
@@ -48,7 +53,7 @@ public final class Perlin {
         if ((seed & ~0xff) != 0) {
             throw new IllegalArgumentException("seed " + seed + " is outside 0..255");
         }
-        return stb_perlin_noise3_seed(x, y, z, 0, 0, 0, seed);
+        return stb_perlin_noise3_seed(cell(x, PERIOD), cell(y, PERIOD), cell(z, PERIOD), 0, 0, 0, seed);
     }
 
     /**
@@ -72,7 +77,7 @@ public final class Perlin {
         if ((seed & ~0xff) != 0) {
             throw new IllegalArgumentException("seed " + seed + " is outside 0..255");
         }
-        return stb_perlin_noise3_seed(x, y, z, xWrap, yWrap, zWrap, seed);
+        return stb_perlin_noise3_seed(cell(x, PERIOD), cell(y, PERIOD), cell(z, PERIOD), xWrap, yWrap, zWrap, seed);
     }
 
     /**
@@ -97,7 +102,18 @@ public final class Perlin {
         if ((seed & ~0xff) != 0) {
             throw new IllegalArgumentException("seed " + seed + " is outside 0..255");
         }
-        return stb_perlin_noise3_wrap_nonpow2(x, y, z, xWrap, yWrap, zWrap, (byte) seed);
+        return stb_perlin_noise3_wrap_nonpow2(cell(x, xWrap == 0 ? PERIOD : xWrap), cell(y, yWrap == 0 ? PERIOD : yWrap),
+                cell(z, zWrap == 0 ? PERIOD : zWrap), xWrap, yWrap, zWrap, (byte) seed);
+    }
+
+    private static final float LATTICE_LIMIT = 0x1p31f;
+
+    /** A coordinate whose cell stb's int holds: beyond 2^31 a float is whole, so reduce it by its period. */
+    private static float cell(float value, int period) {
+        if (Math.abs(value) < LATTICE_LIMIT) {
+            return value;
+        }
+        return Float.isFinite(value) ? (float) ((double) value % period) : Float.NaN;
     }
 
     private static void checkPowerOfTwo(String name, int wrap) {
@@ -118,10 +134,11 @@ public final class Perlin {
      * @param gain amplitude factor between octaves, typically 0.5
      * @param octaves layers, 1 to {@value #MAX_OCTAVES}
      * @return the sum
-     * @throws IllegalArgumentException if octaves is out of range or a factor is not finite
+     * @throws IllegalArgumentException if octaves is out of range, a factor is not finite, the coordinates
+     *     times the largest frequency reach 2<sup>31</sup> or the largest amplitude is no finite float
      */
     public static float fbm(float x, float y, float z, float lacunarity, float gain, int octaves) {
-        checkSum(lacunarity, gain, octaves);
+        checkSum(x, y, z, lacunarity, gain, octaves);
         return stb_perlin_fbm_noise3(x, y, z, lacunarity, gain, octaves);
     }
 
@@ -135,10 +152,11 @@ public final class Perlin {
      * @param gain amplitude factor between octaves, typically 0.5
      * @param octaves layers, 1 to {@value #MAX_OCTAVES}
      * @return the sum
-     * @throws IllegalArgumentException if octaves is out of range or a factor is not finite
+     * @throws IllegalArgumentException if octaves is out of range, a factor is not finite, the coordinates
+     *     times the largest frequency reach 2<sup>31</sup> or the largest amplitude is no finite float
      */
     public static float turbulence(float x, float y, float z, float lacunarity, float gain, int octaves) {
-        checkSum(lacunarity, gain, octaves);
+        checkSum(x, y, z, lacunarity, gain, octaves);
         return stb_perlin_turbulence_noise3(x, y, z, lacunarity, gain, octaves);
     }
 
@@ -153,19 +171,31 @@ public final class Perlin {
      * @param offset the ridge offset, typically 1
      * @param octaves layers, 1 to {@value #MAX_OCTAVES}
      * @return the sum
-     * @throws IllegalArgumentException if octaves is out of range or a factor is not finite
+     * @throws IllegalArgumentException if octaves is out of range, a factor is not finite, the coordinates
+     *     times the largest frequency reach 2<sup>31</sup> or the largest amplitude is no finite float
      */
     public static float ridge(float x, float y, float z, float lacunarity, float gain, float offset, int octaves) {
-        checkSum(lacunarity, gain, octaves);
+        checkSum(x, y, z, lacunarity, gain, octaves);
         Checks.finite("offset", offset);
         return stb_perlin_ridge_noise3(x, y, z, lacunarity, gain, offset, octaves);
     }
 
-    private static void checkSum(float lacunarity, float gain, int octaves) {
+    private static void checkSum(float x, float y, float z, float lacunarity, float gain, int octaves) {
         if (octaves < 1 || octaves > MAX_OCTAVES) {
             throw new IllegalArgumentException("octaves " + octaves + " is outside 1.." + MAX_OCTAVES);
         }
         Checks.finite("lacunarity", lacunarity);
         Checks.finite("gain", gain);
+        double frequency = Math.pow(Math.max(1, Math.abs(lacunarity)), octaves - 1);
+        double reach = Math.max(Math.abs(x), Math.max(Math.abs(y), Math.abs(z))) * frequency;
+        if (!(reach < LATTICE_LIMIT) || frequency > Float.MAX_VALUE) {
+            throw new IllegalArgumentException("coordinates (" + x + ", " + y + ", " + z + ") times the largest frequency "
+                    + lacunarity + "^" + (octaves - 1) + " reach " + reach + "; stb's lattice cells stop below 2^31 = "
+                    + (long) LATTICE_LIMIT);
+        }
+        if (Math.pow(Math.abs(gain), octaves - 1) > Float.MAX_VALUE) {
+            throw new IllegalArgumentException("the largest amplitude, gain " + gain + "^" + (octaves - 1)
+                    + ", exceeds the largest float " + Float.MAX_VALUE);
+        }
     }
 }

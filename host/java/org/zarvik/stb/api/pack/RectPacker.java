@@ -240,8 +240,10 @@ public final class RectPacker implements AutoCloseable {
      * The target's width.
      *
      * @return the width
+     * @throws IllegalStateException after close
      */
-    public int width() {
+    public synchronized int width() {
+        checkOpen();
         return width;
     }
 
@@ -249,8 +251,10 @@ public final class RectPacker implements AutoCloseable {
      * The target's height.
      *
      * @return the height
+     * @throws IllegalStateException after close
      */
-    public int height() {
+    public synchronized int height() {
+        checkOpen();
         return height;
     }
 
@@ -258,8 +262,10 @@ public final class RectPacker implements AutoCloseable {
      * The number of skyline nodes.
      *
      * @return the node count
+     * @throws IllegalStateException after close
      */
-    public int nodes() {
+    public synchronized int nodes() {
+        checkOpen();
         return nodes;
     }
 

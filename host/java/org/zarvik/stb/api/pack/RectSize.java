@@ -6,6 +6,8 @@ import org.zarvik.stb.api.internal.Checks;
  * The size of a rectangle to pack. A rectangle of width or height 0 is placed at (0, 0) and takes
  * no space.
  *
+ * <p>Thread safety: immutable.
+ *
  * @param width the width, 0 to {@link RectPacker#MAX_COORDINATE}
  * @param height the height, 0 to {@link RectPacker#MAX_COORDINATE}
  */

@@ -5,7 +5,6 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.util.ArrayList;
-import java.util.Arrays;
 import java.util.List;
 import java.util.Random;
 import java.util.Set;
@@ -22,7 +21,7 @@ import org.zarvik.stb.api.font.PackedAtlas;
  * {@code CFF}, {@code kern} or {@code GPOS}); each goes through loading, metrics, kerning, glyph
  * bitmaps, a distance field, outlines, a baked and a packed atlas.
  */
-public final class FontMutations implements MutationFamily {
+public final class FontMutations extends StructuredFamily {
     static final String[] FLIPPED_TABLES = {"head", "hhea", "maxp", "loca", "cmap", "glyf", "CFF ", "kern", "GPOS"};
 
     @Override
@@ -68,7 +67,8 @@ public final class FontMutations implements MutationFamily {
         return regions;
     }
 
-    private static int[] cuts(byte[] font) {
+    @Override
+    int[] cuts(byte[] font) {
         Set<Integer> cuts = new TreeSet<>();
         for (Region r : regions(font)) {
             for (long cut : new long[] {r.offset(), r.offset() + r.length() / 2L, (long) r.offset() + r.length()}) {
@@ -81,17 +81,6 @@ public final class FontMutations implements MutationFamily {
         cuts.add(11);
         cuts.removeIf(c -> c >= font.length);
         return cuts.stream().mapToInt(Integer::intValue).toArray();
-    }
-
-    @Override
-    public int systematicCount(byte[] input) {
-        return cuts(input).length;
-    }
-
-    @Override
-    public Mutation systematic(byte[] input, int k) {
-        int cut = cuts(input)[k];
-        return new Mutation("truncation", "to " + cut + " bytes", Arrays.copyOf(input, cut));
     }
 
     @Override
@@ -112,12 +101,7 @@ public final class FontMutations implements MutationFamily {
         StringBuilder detail = new StringBuilder(region.tag().trim());
         for (int i = 0; i < flips; i++) {
             int at = region.offset() + random.nextInt(region.length());
-            int how = random.nextInt(4);
-            data[at] = switch (how) {
-                case 0, 1 -> (byte) (data[at] ^ (1 << random.nextInt(8)));
-                case 2 -> (byte) random.nextInt(256);
-                default -> (byte) (random.nextBoolean() ? 0xff : 0);
-            };
+            data[at] = changed(data[at], random.nextInt(4), random);
             detail.append(' ').append(at);
         }
         return new Mutation("flip", detail.toString(), data);

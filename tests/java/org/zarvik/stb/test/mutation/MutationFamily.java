@@ -9,7 +9,7 @@ import java.util.Random;
  * sends each mutated file through. Implementations must be deterministic for a given input and
  * random source, since a child JVM recomputes the mutations it runs from their indices.
  *
- * <p>To add a family (images, Ogg Vorbis), implement this with a public no-argument constructor
+ * <p>To add a family, implement this with a public no-argument constructor
  * and register it in {@link MutationRun#FAMILIES}, or name its class with {@code --family}.
  */
 public interface MutationFamily {

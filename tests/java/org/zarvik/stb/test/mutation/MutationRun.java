@@ -5,7 +5,6 @@ import java.io.IOException;
 import java.io.InputStreamReader;
 import java.io.PrintStream;
 import java.io.UncheckedIOException;
-import java.net.URISyntaxException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -18,6 +17,7 @@ import java.util.TreeMap;
 import java.util.concurrent.BlockingQueue;
 import java.util.concurrent.LinkedBlockingQueue;
 import java.util.concurrent.TimeUnit;
+import org.zarvik.stb.test.ChildVm;
 import org.zarvik.stb.test.mutation.MutationFamily.Mutation;
 
 /**
@@ -35,8 +35,16 @@ import org.zarvik.stb.test.mutation.MutationFamily.Mutation;
  * {@code mutation-crashes}) with the JVM's error report, and the run goes on after it.
  */
 public final class MutationRun {
-    /** The registered families by name; add images and Ogg Vorbis here. */
-    public static final Map<String, Class<? extends MutationFamily>> FAMILIES = Map.of("fonts", FontMutations.class);
+    /** The registered families by name, in the order a run takes them. */
+    public static final Map<String, Class<? extends MutationFamily>> FAMILIES = families();
+
+    private static Map<String, Class<? extends MutationFamily>> families() {
+        Map<String, Class<? extends MutationFamily>> families = new java.util.LinkedHashMap<>();
+        families.put("fonts", FontMutations.class);
+        families.put("images", ImageMutations.class);
+        families.put("ogg", VorbisMutations.class);
+        return java.util.Collections.unmodifiableMap(families);
+    }
 
     static final long HANG_MILLIS = 60_000;
 
@@ -259,11 +267,10 @@ public final class MutationRun {
             long deadline, Report report) throws IOException, InterruptedException {
         Files.createDirectories(options.crashDir());
         long end = Math.min(count, start + (long) stride * options.batch());
-        List<String> command = new ArrayList<>(List.of(Paths.get(System.getProperty("java.home"), "bin", "java").toString(),
-                "-Xmx512m", "-XX:ErrorFile=" + options.crashDir().toAbsolutePath().resolve("hs_err_%p.log"),
-                "-Dzarvik.stb.library=" + System.getProperty("zarvik.stb.library"),
-                "-Dzarvik.stb.hostsupport=" + System.getProperty("zarvik.stb.hostsupport"),
-                "-Dzarvik.stb.source=" + System.getProperty("zarvik.stb.source", "."), "-cp", classPath(),
+        List<String> command = new ArrayList<>(ChildVm.launcher());
+        command.addAll(List.of("-Xmx512m", "-XX:ErrorFile=" + options.crashDir().toAbsolutePath().resolve("hs_err_%p.log")));
+        command.addAll(ChildVm.forwarded("zarvik.stb.library", "zarvik.stb.hostsupport"));
+        command.addAll(List.of(ChildVm.sourceOption(), "-cp", classPath(),
                 MutationRun.class.getName(), "--child", familyName, Long.toString(mutator.seed), Long.toString(start),
                 Integer.toString(stride), Long.toString(end), Long.toString(deadline)));
         Process child = new ProcessBuilder(command).redirectErrorStream(true).start();
@@ -333,16 +340,8 @@ public final class MutationRun {
     }
 
     private static String classPath() {
-        List<String> parts = new ArrayList<>();
-        for (Class<?> type : new Class<?>[] {MutationRun.class, org.zarvik.stb.api.font.Font.class}) {
-            try {
-                parts.add(Paths.get(type.getProtectionDomain().getCodeSource().getLocation().toURI()).toString());
-            } catch (URISyntaxException e) {
-                throw new IllegalStateException(e);
-            }
-        }
-        parts.add(System.getProperty("java.class.path"));
-        return String.join(java.io.File.pathSeparator, parts);
+        return String.join(java.io.File.pathSeparator, ChildVm.location(MutationRun.class),
+                ChildVm.location(org.zarvik.stb.api.font.Font.class), System.getProperty("java.class.path"));
     }
 
     // ---- child ------------------------------------------------------------------------------

@@ -15,9 +15,9 @@ import org.zarvik.stb.host.Memory;
 import org.zarvik.stb.test.TestSupport;
 
 /**
- * The mutation run in the suite: every systematic mutation of the font inputs and 300 random
- * ones, in child JVMs, without a crash or hang; and the run itself counts a crashing child and
- * goes on.
+ * The mutation run in the suite: every systematic mutation of the font, image and Ogg inputs and
+ * 300 random ones of each, in child JVMs, without a crash or hang; and the run itself counts a
+ * crashing child and goes on.
  */
 class MutationRunTest {
     /** Crashes the JVM on its second systematic mutation, to show that the run survives it. */
@@ -79,6 +79,69 @@ class MutationRunTest {
         assertTrue(fonts.exceptions().keySet().stream().anyMatch(m -> m.startsWith("StbException: font data is damaged: ")),
                 "damage is reported by the check: " + fonts.exceptions().keySet());
         assertTrue(text.contains("crashes: 0") && text.contains("exceptions by message"), text);
+    }
+
+    /** Runs a family's systematic mutations and 300 random ones; checks that none crashed or hung. */
+    static MutationRun.Report neverCrashes(MutationFamily family, String name, long minimumSystematic) throws Exception {
+        ByteArrayOutputStream printed = new ByteArrayOutputStream();
+        List<MutationRun.Report> reports = MutationRun.run(options(-1, List.of(name), "mutation-" + name),
+                new PrintStream(printed, true, StandardCharsets.UTF_8));
+        String text = printed.toString(StandardCharsets.UTF_8);
+        System.out.println(text);
+        MutationRun.Report report = reports.get(0);
+        long systematic = new MutationRun.Mutator(family, 1).systematic;
+        assertTrue(systematic > minimumSystematic, "truncations at the structure of every input: " + systematic);
+        assertEquals(systematic + 300, report.mutations(), "every mutation ran");
+        assertEquals(List.of(), report.crashes(), "crashes");
+        assertEquals(List.of(), report.hangs(), "hangs");
+        assertTrue(report.accepted() > 0, "some mutations leave a usable file");
+        assertTrue(text.contains("crashes: 0") && text.contains("exceptions by message"), text);
+        return report;
+    }
+
+    @Test
+    void imageMutationsNeverCrash() throws Exception {
+        MutationRun.Report images = neverCrashes(new ImageMutations(), "images", 500);
+        assertTrue(new ImageMutations().inputs().size() >= 15, "every format's fixtures");
+        for (String reason : new String[] {"StbException: cannot decode image: Corrupt PNG",
+            "StbException: cannot decode image: Corrupt JPEG", "StbException: cannot decode image: Corrupt GIF",
+            "StbException: cannot decode image: PNM file truncated"}) {
+            assertTrue(images.exceptions().containsKey(reason), reason + " in " + images.exceptions().keySet());
+        }
+    }
+
+    @Test
+    void oggMutationsNeverCrash() throws Exception {
+        MutationRun.Report ogg = neverCrashes(new VorbisMutations(), "ogg", 100);
+        assertTrue(ogg.exceptions().keySet().stream().anyMatch(m -> m.contains("VORBIS_unexpected_eof")),
+                "headers cut short: " + ogg.exceptions().keySet());
+        assertTrue(ogg.exceptions().keySet().stream().anyMatch(m -> m.contains("VORBIS_invalid_setup")),
+                "damaged setups: " + ogg.exceptions().keySet());
+    }
+
+    /** The random mutation of one Ogg fixture that a run with seed 1 draws as mutation {@code index}. */
+    static byte[] flipped(VorbisMutations family, String stream, long index) throws Exception {
+        byte[] input = Files.readAllBytes(TestSupport.sourceDir().resolve("tests/fixtures/vorbis/" + stream + ".ogg"));
+        return family.random(input, new Random(0x9E3779B97F4A7C15L + index)).data();
+    }
+
+    @Test
+    void aSetupStbRefusesWithoutAnErrorSaysSo() throws Exception {
+        VorbisMutations family = new VorbisMutations();
+        byte[] stream = flipped(family, "long", 328);
+        Exception e = org.junit.jupiter.api.Assertions.assertThrows(Exception.class, () -> family.exercise(stream));
+        assertEquals("opening a stream of 17644 bytes: VORBIS__no_error (stb_vorbis refused the headers without "
+                + "naming an error)", e.getMessage());
+    }
+
+    /** A comment count that the packet holds but whose last length is cut by the packet's end. */
+    @Test
+    void aCommentLengthCutByThePacketEndIsRefusedByStb() throws Exception {
+        VorbisMutations family = new VorbisMutations();
+        byte[] stream = flipped(family, "mono", 5060);
+        Exception e = org.junit.jupiter.api.Assertions.assertThrows(Exception.class, () -> family.exercise(stream));
+        assertEquals(org.zarvik.stb.api.audio.VorbisException.class, e.getClass(), String.valueOf(e));
+        assertEquals("opening a stream of 5390 bytes: VORBIS_invalid_setup", e.getMessage());
     }
 
     @Test

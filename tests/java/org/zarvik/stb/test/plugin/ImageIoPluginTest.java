@@ -2,11 +2,6 @@ package org.zarvik.stb.test.plugin;
 
 import java.util.ArrayList;
 import java.util.List;
-import java.util.stream.Stream;
-import org.junit.jupiter.api.BeforeAll;
-import org.junit.jupiter.api.Test;
-import org.junit.jupiter.params.ParameterizedTest;
-import org.junit.jupiter.params.provider.MethodSource;
 
 /**
  * The ImageIO plug-ins in a child JVM with only zarvik-stb.jar (and the probe) on the class path:
@@ -15,15 +10,14 @@ import org.junit.jupiter.params.provider.MethodSource;
  * parameters; TGA and HDR written through ImageIO.write read back the same; truncated and damaged
  * files give IOExceptions. Each case of {@link ImageIoPluginProbe} is one test here.
  */
-class ImageIoPluginTest {
-    static PluginProbeRun run;
-
-    @BeforeAll
-    static void runProbe() throws Exception {
-        run = PluginProbeRun.run(ImageIoPluginProbe.class, "imageio");
+class ImageIoPluginTest extends ProbeCaseSuite {
+    @Override
+    PluginProbeRun runProbe() throws Exception {
+        return PluginProbeRun.run(ImageIoPluginProbe.class, "imageio");
     }
 
-    static List<String> caseNames() {
+    @Override
+    List<String> caseNames() {
         List<String> names = new ArrayList<>();
         for (ImageIoPluginProbe.Fixture f : ImageIoPluginProbe.fixtures()) {
             names.add("read." + f.name());
@@ -36,20 +30,5 @@ class ImageIoPluginTest {
         }
         names.addAll(List.of("writeTgaParameters", "writeHdr.float", "writeHdr.INT_RGB", "truncated", "damaged"));
         return names;
-    }
-
-    static Stream<String> cases() {
-        return caseNames().stream();
-    }
-
-    @ParameterizedTest(name = "{0}")
-    @MethodSource("cases")
-    void probeCase(String name) {
-        run.assertPassed(name);
-    }
-
-    @Test
-    void childRanEveryCaseAndEndedNormally() {
-        run.assertRan(caseNames());
     }
 }

@@ -9,6 +9,7 @@ import java.util.ArrayList;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
+import org.zarvik.stb.test.ChildVm;
 import org.zarvik.stb.test.TestSupport;
 
 /**
@@ -34,43 +35,22 @@ final class PluginProbeRun {
 
     static PluginProbeRun run(Class<?> main, String name, String... args) throws Exception {
         Path jar = Paths.get(System.getProperty("zarvik.stb.builddir"), "zarvik-stb.jar");
-        Path tests = Paths.get(main.getProtectionDomain().getCodeSource().getLocation().toURI());
         Path work = TestSupport.workDir("plugin-" + name);
         List<String> command = new ArrayList<>();
-        command.add(Paths.get(System.getProperty("java.home"), "bin", "java").toString());
+        command.addAll(ChildVm.launcher());
         command.add("-Djava.awt.headless=true");
         command.add("-Dzarvik.stb.cache=" + work.resolve("cache"));
         command.add("-Xcheck:jni");
         command.add("-cp");
-        command.add(jar + ":" + tests);
+        command.add(jar + ":" + ChildVm.location(main));
         command.add(main.getName());
         command.add(work.toString());
         command.add(TestSupport.sourceDir().toAbsolutePath().toString());
         command.addAll(List.of(args));
-        ProcessBuilder builder = new ProcessBuilder(command).redirectErrorStream(true);
+        ProcessBuilder builder = new ProcessBuilder(command);
         builder.environment().remove("LD_LIBRARY_PATH");
-        Process process = builder.start();
-        String output = new String(process.getInputStream().readAllBytes(), java.nio.charset.StandardCharsets.UTF_8);
-        return new PluginProbeRun(process.waitFor(), output);
-    }
-
-    /** What the command-line tool printed and its exit status. */
-    record Tool(int status, String output) {}
-
-    /** Runs the command-line tool as the other tests do, with the build's library paths. */
-    static Tool cli(String... args) throws Exception {
-        List<String> command = new ArrayList<>();
-        command.add(Paths.get(System.getProperty("java.home"), "bin", "java").toString());
-        command.add("-Djava.awt.headless=true");
-        command.add("-Dzarvik.stb.library=" + System.getProperty("zarvik.stb.library"));
-        command.add("-Dzarvik.stb.hostsupport=" + System.getProperty("zarvik.stb.hostsupport"));
-        command.add("-cp");
-        command.add(System.getProperty("zarvik.stb.cli"));
-        command.add("org.zarvik.stb.cli.Main");
-        command.addAll(List.of(args));
-        Process process = new ProcessBuilder(command).redirectErrorStream(true).start();
-        String output = new String(process.getInputStream().readAllBytes(), java.nio.charset.StandardCharsets.UTF_8);
-        return new Tool(process.waitFor(), output);
+        ChildVm.Run run = ChildVm.run(builder);
+        return new PluginProbeRun(run.status(), run.output());
     }
 
     /** Asserts that the case ran in the child and passed. */

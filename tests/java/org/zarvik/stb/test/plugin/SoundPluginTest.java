@@ -11,10 +11,10 @@ import java.util.stream.Stream;
 import javax.sound.sampled.AudioFormat;
 import javax.sound.sampled.AudioInputStream;
 import javax.sound.sampled.AudioSystem;
-import org.junit.jupiter.api.BeforeAll;
-import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.MethodSource;
+import org.zarvik.stb.test.ChildVm;
+import org.zarvik.stb.test.CliRunner;
 import org.zarvik.stb.test.TestSupport;
 
 /**
@@ -24,15 +24,14 @@ import org.zarvik.stb.test.TestSupport;
  * declined; damaged streams. And the WAV files the child wrote with AudioSystem.write hold the same
  * samples as the command-line tool's ogg2wav.
  */
-class SoundPluginTest {
-    static PluginProbeRun run;
-
-    @BeforeAll
-    static void runProbe() throws Exception {
-        run = PluginProbeRun.run(SoundPluginProbe.class, "sound");
+class SoundPluginTest extends ProbeCaseSuite {
+    @Override
+    PluginProbeRun runProbe() throws Exception {
+        return PluginProbeRun.run(SoundPluginProbe.class, "sound");
     }
 
-    static List<String> caseNames() {
+    @Override
+    List<String> caseNames() {
         List<String> names = new ArrayList<>();
         for (String name : SoundPluginProbe.STREAMS) {
             names.add("fileFormat." + name);
@@ -46,21 +45,6 @@ class SoundPluginTest {
         return names;
     }
 
-    static Stream<String> cases() {
-        return caseNames().stream();
-    }
-
-    @ParameterizedTest(name = "{0}")
-    @MethodSource("cases")
-    void probeCase(String name) {
-        run.assertPassed(name);
-    }
-
-    @Test
-    void childRanEveryCaseAndEndedNormally() {
-        run.assertRan(caseNames());
-    }
-
     @ParameterizedTest(name = "{0}")
     @MethodSource("streams")
     void audioSystemWriteGivesTheSamplesOfOgg2wav(String name) throws Exception {
@@ -69,7 +53,7 @@ class SoundPluginTest {
         Path cli = TestSupport.workDir("plugin-sound").resolve(name + "-ogg2wav.wav");
         Files.deleteIfExists(cli);
         Path ogg = TestSupport.sourceDir().resolve("tests/fixtures/vorbis/" + name + ".ogg");
-        PluginProbeRun.Tool tool = PluginProbeRun.cli("ogg2wav", ogg.toString(), cli.toString());
+        ChildVm.Run tool = CliRunner.cli("ogg2wav", ogg.toString(), cli.toString());
         assertEquals(0, tool.status(), tool.output());
         try (AudioInputStream ours = AudioSystem.getAudioInputStream(written.toFile());
                 AudioInputStream theirs = AudioSystem.getAudioInputStream(cli.toFile())) {

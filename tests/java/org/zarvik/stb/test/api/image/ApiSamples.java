@@ -1,14 +1,10 @@
 package org.zarvik.stb.test.api.image;
 
 import java.awt.image.BufferedImage;
-import java.io.ByteArrayOutputStream;
 import java.io.IOException;
 import java.io.UncheckedIOException;
-import java.nio.ByteBuffer;
-import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
-import java.util.zip.CRC32;
 import org.zarvik.stb.test.ImageFixtures;
 import org.zarvik.stb.test.TestSupport;
 
@@ -45,7 +41,7 @@ final class ApiSamples {
     /** A reliability fixture of the project (a hostile file). */
     static byte[] reliability(String name) {
         try {
-            return Files.readAllBytes(TestSupport.sourceDir().resolve("tests/fixtures/reliability").resolve(name));
+            return Files.readAllBytes(reliabilityPath(name));
         } catch (IOException e) {
             throw new UncheckedIOException(e);
         }
@@ -55,36 +51,22 @@ final class ApiSamples {
         return TestSupport.sourceDir().resolve("tests/fixtures/reliability").resolve(name);
     }
 
-    static byte[] chunk(String type, byte[] data) {
-        ByteBuffer b = ByteBuffer.allocate(12 + data.length);
-        byte[] typeBytes = type.getBytes(StandardCharsets.ISO_8859_1);
-        b.putInt(data.length).put(typeBytes).put(data);
-        CRC32 crc = new CRC32();
-        crc.update(typeBytes);
-        crc.update(data);
-        b.putInt((int) crc.getValue());
-        return b.array();
-    }
-
     /**
      * An 8-bit RGBA PNG of the given size whose one IDAT chunk holds {@code rows} (filter bytes
      * included), compressed by the JDK: rows may be longer than the header needs.
      */
     static byte[] pngWithRows(int width, int height, byte[] rows) {
-        byte[] ihdr = ByteBuffer.allocate(13).putInt(width).putInt(height).put((byte) 8).put((byte) 6)
-                .put(new byte[3]).array();
-        return TestSupport.concat(new byte[] {(byte) 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'},
-                chunk("IHDR", ihdr), chunk("IDAT", TestSupport.deflate(rows, true, 9)), chunk("IEND", new byte[0]));
+        return ImageFixtures.pngFile(width, height, 6, TestSupport.deflate(rows, true, 9));
     }
 
     /** Filtered rows (filter 0) of RGBA pixels. */
     static byte[] rows(int width, int height, byte[] rgba) {
-        ByteArrayOutputStream out = new ByteArrayOutputStream();
-        for (int y = 0; y < height; y++) {
-            out.write(0);
-            out.write(rgba, y * width * 4, width * 4);
-        }
-        return out.toByteArray();
+        return ImageFixtures.unfilteredRows(width, height, 4, rgba);
+    }
+
+    /** A Radiance header whose size line has no end: stb takes the width for 0. */
+    static byte[] hdrCutAtWidth() {
+        return "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 3 +X 6".getBytes(java.nio.charset.StandardCharsets.US_ASCII);
     }
 
     /** A three-frame 2 × 2 GIF; delays 10, 20, 30 hundredths. */

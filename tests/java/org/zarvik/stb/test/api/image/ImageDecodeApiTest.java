@@ -174,11 +174,11 @@ class ImageDecodeApiTest {
     @Test
     void theLimitTakesTheHeaderThatStbTakes() {
         byte[] signature = {(byte) 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-        byte[] data = ApiSamples.chunk("IDAT", TestSupport.deflate(ApiSamples.rows(1, 1, ApiSamples.rgba(1, 1)), true, 9));
-        byte[] end = ApiSamples.chunk("IEND", new byte[0]);
+        byte[] data = ImageFixtures.chunk("IDAT", TestSupport.deflate(ApiSamples.rows(1, 1, ApiSamples.rgba(1, 1)), true, 9));
+        byte[] end = ImageFixtures.chunk("IEND", new byte[0]);
         ImageDecoder limited = DECODER.withMaxPixels(99);
         // stb skips an iPhone marker before the header: the header still counts
-        byte[] marked = TestSupport.concat(signature, ApiSamples.chunk("CgBI", new byte[4]), header(10, 10), data, end);
+        byte[] marked = TestSupport.concat(signature, ImageFixtures.chunk("CgBI", new byte[4]), header(10, 10), data, end);
         assertEquals("image of 10 x 10 = 100 pixels exceeds the decoder's limit of 99 pixels",
                 assertThrows(DecodeLimitException.class, () -> limited.decode(marked)).getMessage());
         // stb refuses a second header before it inflates anything, so the first is the one to limit
@@ -197,7 +197,7 @@ class ImageDecodeApiTest {
     }
 
     private static byte[] header(int width, int height) {
-        return ApiSamples.chunk("IHDR", ByteBuffer.allocate(13).putInt(width).putInt(height).put((byte) 8)
+        return ImageFixtures.chunk("IHDR", ByteBuffer.allocate(13).putInt(width).putInt(height).put((byte) 8)
                 .put((byte) 6).put(new byte[3]).array());
     }
 
@@ -208,8 +208,8 @@ class ImageDecodeApiTest {
         byte[] small = ApiSamples.pngRgba(5, 3);
         byte[] largePixels = ApiSamples.rgba(160, 120);
         byte[] large = TestSupport.concat(new byte[] {(byte) 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'},
-                header(160, 120), ApiSamples.chunk("IDAT", TestSupport.deflate(ApiSamples.rows(160, 120, largePixels),
-                        true, 0)), ApiSamples.chunk("IEND", new byte[0]));
+                header(160, 120), ImageFixtures.chunk("IDAT", TestSupport.deflate(ApiSamples.rows(160, 120, largePixels),
+                        true, 0)), ImageFixtures.chunk("IEND", new byte[0]));
         assertTrue(large.length > 64 << 10, "a large input: " + large.length);
         ExecutorService pool = Executors.newFixedThreadPool(6);
         try {

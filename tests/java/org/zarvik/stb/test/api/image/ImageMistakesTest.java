@@ -17,6 +17,7 @@ import org.junit.jupiter.api.function.Executable;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.Arguments;
 import org.junit.jupiter.params.provider.MethodSource;
+import org.junit.jupiter.params.provider.ValueSource;
 import org.zarvik.stb.api.StbException;
 import org.zarvik.stb.api.image.AnimatedImage;
 import org.zarvik.stb.api.image.DecodeLimitException;
@@ -31,6 +32,7 @@ import org.zarvik.stb.api.image.ResizeDataType;
 import org.zarvik.stb.api.image.Resizer;
 import org.zarvik.stb.api.image.WriterSettings;
 import org.zarvik.stb.api.image.Zlib;
+import org.zarvik.stb.test.ApiMisuseInChild;
 import org.zarvik.stb.test.TestSupport;
 
 /**
@@ -81,6 +83,8 @@ class ImageMistakesTest {
                         NoSuchFileException.class, "/nonexistent/image.png"),
                 mistake("a directory", () -> DECODER.decode(TestSupport.sourceDir(), PixelType.UINT8, 0),
                         java.io.IOException.class, ""),
+                mistake("HDR cut after its size line", () -> DECODER.decode(ApiSamples.hdrCutAtWidth()),
+                        StbException.class, "cannot decode image: its header gives a size of 0 x 3"),
                 mistake("GIF decoder on a PNG", () -> DECODER.decodeFrames(PNG, 0),
                         StbException.class, "cannot decode GIF: Image was not as a gif type."),
                 mistake("pixel limit 0", () -> DECODER.withMaxPixels(0), IllegalArgumentException.class,
@@ -142,6 +146,17 @@ class ImageMistakesTest {
                         Resizer.standard().resize(image, 0, 5);
                     }
                 }, IllegalArgumentException.class, "width 0 is outside 1.."),
+                mistake("resize to a column taller than stb's dimensions", () -> {
+                    try (Image image = DECODER.decode(PNG)) {
+                        Resizer.standard().resize(image, 1, 1 << 29);
+                    }
+                }, IllegalArgumentException.class, "height 536870912 is outside 1..16777216"),
+                mistake("a buffer of 1 x 2^30 pixels shrunk", () -> Resizer.standard().resize(ByteBuffer.allocateDirect(16),
+                        1, 1 << 30, 1, PixelLayout.ONE_CHANNEL, ResizeDataType.UINT8_LINEAR, 1, 1),
+                        IllegalArgumentException.class, "height 1073741824 is outside 1..16777216"),
+                mistake("GIF frames past stb's int block with the pixel limit off",
+                        () -> DECODER.withMaxPixels(Long.MAX_VALUE).decodeFrames(ApiMisuseInChild.onePixelFrames(4096, 4096, 40), 4),
+                        DecodeLimitException.class, "2684354560 bytes of RGBA frames; stb_image holds at most 2147483647"),
                 mistake("RGB pixels resized as RGBA", () -> Resizer.standard().resize(ByteBuffer.allocateDirect(48),
                         4, 4, 16, PixelLayout.RGBA, ResizeDataType.UINT8_SRGB, 2, 2),
                         IllegalArgumentException.class, "pixels holds 48 bytes; 4 x 4 RGBA pixels of UINT8_SRGB"),
@@ -237,6 +252,12 @@ class ImageMistakesTest {
             () -> frames.frameAsBufferedImage(0)}) {
             assertEquals("animated image is closed", assertThrows(IllegalStateException.class, use).getMessage());
         }
+    }
+
+    @ParameterizedTest(name = "{0}")
+    @ValueSource(strings = {"imagePixelViewReadAfterClose", "gifFrameViewReadAfterClose", "splitResizeExecutorFailsPartWay"})
+    void misuseThatCrashedTheVmSurvivesInAJvmOfItsOwn(String name) throws Exception {
+        ApiMisuseInChild.runInChild(name);
     }
 
     @Test
