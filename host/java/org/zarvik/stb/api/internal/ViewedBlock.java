@@ -64,10 +64,10 @@ public final class ViewedBlock {
      */
     public void release(Runnable release) {
         ByteBuffer base = root;
-        root = null;
         if (base == null) {
-            release.run();
+            release.run(); // no view, nothing to clear: a volatile write would cost a fence per owner
         } else {
+            root = null;
             Memory.discard(address, size);
             CLEANER.register(base, release);
         }
