@@ -47,7 +47,8 @@ public final class Image implements AutoCloseable {
     private final int channels;
     private final int fileChannels;
     private final PixelType type;
-    private final ViewedBlock views;
+    /** Made by the first {@link #pixels()}: most images are never viewed, and a decode would pay for it. */
+    private volatile ViewedBlock views;
 
     Image(long address, Release release, int width, int height, int channels, int fileChannels, PixelType type) {
         this.address = address;
@@ -57,7 +58,6 @@ public final class Image implements AutoCloseable {
         this.channels = channels;
         this.fileChannels = fileChannels;
         this.type = type;
-        this.views = new ViewedBlock(address, (long) width * height * channels * type.bytes());
     }
 
     long address() {
@@ -154,8 +154,18 @@ public final class Image implements AutoCloseable {
      * @throws IllegalStateException after close
      */
     public ByteBuffer pixels() {
-        address();
-        return views.view(0, byteSize());
+        long block = address();
+        ViewedBlock viewed = views;
+        if (viewed == null) {
+            synchronized (this) {
+                viewed = views;
+                if (viewed == null) {
+                    viewed = new ViewedBlock(block, byteSize());
+                    views = viewed;
+                }
+            }
+        }
+        return viewed.view(0, byteSize());
     }
 
     /**
@@ -269,8 +279,13 @@ public final class Image implements AutoCloseable {
         long block = address;
         if (block != 0) {
             address = 0;
-            Release route = release;
-            views.release(() -> free(block, route));
+            ViewedBlock viewed = views;
+            if (viewed == null) {
+                free(block, release);
+            } else {
+                Release route = release;
+                viewed.release(() -> free(block, route));
+            }
         }
     }
 

@@ -123,8 +123,19 @@ public final class ImageDecoder {
      */
     public Image decode(byte[] data, PixelType type, int channels) {
         check(type, channels);
-        try (EncodedData encoded = EncodedData.of(data)) {
-            return decode(encoded, type, channels);
+        Objects.requireNonNull(data, "data");
+        // a small array straight into the thread's block: no object per call but the image
+        DecodeScratch scratch = DecodeScratch.get();
+        long lent = scratch.lend(data);
+        if (lent == 0) {
+            try (EncodedData encoded = EncodedData.of(data)) {
+                return decode(encoded, type, channels);
+            }
+        }
+        try {
+            return decode(lent, data.length, scratch.inputView(data.length), scratch, type, channels);
+        } finally {
+            scratch.giveBack();
         }
     }
 
@@ -211,26 +222,30 @@ public final class ImageDecoder {
     }
 
     private Image decode(EncodedData data, PixelType type, int channels) {
+        return decode(data.address(), data.length(), data.view(), data.scratch(), type, channels);
+    }
+
+    /** Decodes {@code length} bytes at {@code address}, which {@code view} shows, with the thread's block. */
+    private Image decode(long address, int length, ByteBuffer view, DecodeScratch scratch, PixelType type,
+            int channels) {
         Allocator.ensureInstalled();
-        DecodeScratch scratch = data.scratch();
-        ByteBuffer view = data.view();
         long size = Png.size(view);
         if (size != 0) {
             // stb decodes data with PNG's signature as PNG and takes the size from its first chunk
             int width = (int) (size >>> 32), height = (int) size;
             checkPixels(width, height);
             long bound = inflateBound(Png.firstRawBytes(view));
-            if (data.length() > safeCompressedBytes(bound)) {
-                checkPng(data, Png.scan(view), width, height);
+            if (length > safeCompressedBytes(bound)) {
+                checkPng(address, Png.scan(view), width, height);
             }
         } else {
-            checkProbedHeader(data, scratch, Png.scan(view));
+            checkProbedHeader(address, length, view, scratch, Png.scan(view));
         }
         long out = scratch.out();
         FailureReason.prime();
         long pixels = type == PixelType.UINT8
-                ? STBImage.nstbi_load_from_memory(data.address(), data.length(), out, out + 4, out + 8, channels)
-                : load(data, type, channels, out);
+                ? STBImage.nstbi_load_from_memory(address, length, out, out + 4, out + 8, channels)
+                : load(address, length, type, channels, out);
         if (pixels == 0) {
             throw new StbException("cannot decode image: " + FailureReason.read());
         }
@@ -240,24 +255,24 @@ public final class ImageDecoder {
     }
 
     /** The limits checked on the size that stb's probe reads from the header. */
-    private void checkProbedHeader(EncodedData data, DecodeScratch scratch, Png png) {
+    private void checkProbedHeader(long address, int length, ByteBuffer view, DecodeScratch scratch, Png png) {
         long out = scratch.out();
-        if (STBImage.nstbi_info_from_memory(data.address(), data.length(), out, out + 4, out + 8) == 0) {
+        if (STBImage.nstbi_info_from_memory(address, length, out, out + 4, out + 8) == 0) {
             throw new StbException("cannot decode image: " + FailureReason.read());
         }
         int width = scratch.outInt(0), height = scratch.outInt(4);
         if (png != null) {
             checkPixels(width, height, 1, false);
-            checkPng(data, png, width, height);
+            checkPng(address, png, width, height);
         } else {
-            checkPixels(width, height, 1, Gif.isGif(data.view()));
+            checkPixels(width, height, 1, Gif.isGif(view));
         }
     }
 
-    private static long load(EncodedData data, PixelType type, int channels, long out) {
+    private static long load(long address, int length, PixelType type, int channels, long out) {
         return type == PixelType.UINT16
-                ? STBImage.nstbi_load_16_from_memory(data.address(), data.length(), out, out + 4, out + 8, channels)
-                : STBImage.nstbi_loadf_from_memory(data.address(), data.length(), out, out + 4, out + 8, channels);
+                ? STBImage.nstbi_load_16_from_memory(address, length, out, out + 4, out + 8, channels)
+                : STBImage.nstbi_loadf_from_memory(address, length, out, out + 4, out + 8, channels);
     }
 
     // ---- Probing -------------------------------------------------------------------------
@@ -475,10 +490,10 @@ public final class ImageDecoder {
     }
 
     /** Bounds what stb's PNG inflater may grow its block to. */
-    private void checkPng(EncodedData data, Png png, int width, int height) {
+    private void checkPng(long address, Png png, int width, int height) {
         long bound = inflateBound(png.rawBytes());
         if (png.compressedBytes() > safeCompressedBytes(bound)) {
-            inflateWithin(data, png, width, height, png.rawBytes(), bound);
+            inflateWithin(address, png, width, height, png.rawBytes(), bound);
         }
     }
 
@@ -492,8 +507,8 @@ public final class ImageDecoder {
         return (bound - Zlib.MAX_EXPANSION_SLACK) / Zlib.MAX_EXPANSION;
     }
 
-    private void inflateWithin(EncodedData data, Png png, int width, int height, long needed, long bound) {
-        try (NativeBuffer compressed = png.concatenate(data)) {
+    private void inflateWithin(long address, Png png, int width, int height, long needed, long bound) {
+        try (NativeBuffer compressed = png.concatenate(address)) {
             int length = (int) compressed.size();
             if (Zlib.inflatedLengthWithin(compressed.address(), length, !png.iphone(), bound) < 0) {
                 throw new DecodeLimitException("PNG image data of " + width + " x " + height

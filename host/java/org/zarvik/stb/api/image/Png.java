@@ -147,8 +147,8 @@ final class Png {
         return compressedBytes;
     }
 
-    /** The IDAT data of {@code encoded} one chunk after the other, as stb inflates it. */
-    NativeBuffer concatenate(EncodedData encoded) {
+    /** The IDAT data of the PNG at {@code address} (the scanned bytes) one chunk after the other, as stb inflates it. */
+    NativeBuffer concatenate(long address) {
         NativeBuffer block = NativeBuffer.allocate(compressedBytes());
         long to = 0;
         long end = data.limit();
@@ -159,7 +159,7 @@ final class Png {
             long body = at + 8;
             if (type == IDAT) {
                 long available = Math.max(0, Math.min(length, end - body));
-                Memory.copy(encoded.address() + body, block.address() + to, available);
+                Memory.copy(address + body, block.address() + to, available);
                 to += available;
             } else if (type == IEND) {
                 break;
