@@ -18,7 +18,8 @@ import org.zarvik.stb.host.Memory;
  * as 8-bit, 16-bit or float pixels, and probes them without decoding.
  *
  * <p><b>Limits against decompression bombs.</b> A few bytes of header can ask stb for gigabytes
- * (a 21-byte TGA for 30000 × 8000 pixels). Before any decode, the header is read with stb's probe
+ * (a 21-byte TGA for 30000 × 8000 pixels). Before any decode, the header is read (a PNG's first
+ * chunk, the one stb's PNG decoder takes the size from, in Java; any other data with stb's probe)
  * and the image refused with a {@link DecodeLimitException} when it asks for more than
  * {@link #maxPixels()} pixels: by default {@value #DEFAULT_MAX_PIXELS}, Pillow's default (about
  * 716 MB of 8-bit RGBA). A GIF counts its logical screen once per frame the call returns plus twice
@@ -339,7 +340,7 @@ public final class ImageDecoder {
         return header(data, DecodeScratch.get().out(), "probe image");
     }
 
-    /** stb's probe of the header; every decode starts with it, so no decoder runs on an unread size. */
+    /** stb's probe of the header, for probing and GIF frames (a still decode probes in {@link #checkProbedHeader}). */
     private static ImageInfo header(EncodedData data, long out, String doing) {
         if (STBImage.nstbi_info_from_memory(data.address(), data.length(), out, out + 4, out + 8) == 0) {
             throw new StbException("cannot " + doing + ": " + FailureReason.read());
