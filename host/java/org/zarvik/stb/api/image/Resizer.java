@@ -222,7 +222,7 @@ public final class Resizer {
     }
 
     /** Starts a thread per task: with the calling thread running the last split, one per thread asked for. */
-    private static final Executor NEW_THREADS = task -> {
+    static final Executor NEW_THREADS = task -> {
         Thread thread = new Thread(task, "stb-resize");
         thread.setDaemon(true);
         thread.start();
@@ -404,7 +404,7 @@ public final class Resizer {
                         + " tables or working buffers would pass 2 GiB");
             }
             try {
-                runSplits(r, splits, executor, callerRuns);
+                runSplits(r, splits, splits, executor, callerRuns);
             } finally {
                 STBImageResize.nstbir_free_samplers(r);
             }
@@ -415,27 +415,32 @@ public final class Resizer {
      * Runs every split once and waits for all, uninterruptibly: they use the record until done. An
      * executor that throws stops the submitting, and is rethrown once the splits it took have run.
      * With {@code callerRuns}, the calling thread runs the last split itself instead of waiting idle.
+     * The splits are shared out in order among at most {@code tasks} tasks, each a run of splits.
+     * Also the runner of {@link ResizePlan}'s split resizes.
      */
-    private static void runSplits(long record, int splits, Executor executor, boolean callerRuns) {
-        CountDownLatch done = new CountDownLatch(splits);
+    static void runSplits(long record, int splits, int tasks, Executor executor, boolean callerRuns) {
+        int perTask = (splits + tasks - 1) / tasks;
+        int taskCount = (splits + perTask - 1) / perTask;
+        CountDownLatch done = new CountDownLatch(taskCount);
         AtomicBoolean failed = new AtomicBoolean();
         Throwable refused = null;
-        for (int i = 0; i < splits; i++) {
+        for (int i = 0; i < taskCount; i++) {
             if (refused != null) {
                 done.countDown();
                 continue;
             }
-            int split = i;
+            int first = i * perTask;
+            int count = Math.min(perTask, splits - first);
             Runnable task = () -> {
                 try {
-                    if (STBImageResize.nstbir_resize_extended_split(record, split, 1) == 0) {
+                    if (STBImageResize.nstbir_resize_extended_split(record, first, count) == 0) {
                         failed.set(true);
                     }
                 } finally {
                     done.countDown();
                 }
             };
-            if (callerRuns && i == splits - 1) {
+            if (callerRuns && i == taskCount - 1) {
                 task.run();
                 break;
             }
@@ -480,8 +485,8 @@ public final class Resizer {
 
     // ---- Inputs --------------------------------------------------------------------------
 
-    /** Input pixels at a native address for one resize. */
-    private static final class Input implements AutoCloseable {
+    /** Input pixels at a native address for one resize; also {@link ResizePlan}'s. */
+    static final class Input implements AutoCloseable {
         final long address;
         final int width;
         final int height;
