@@ -371,11 +371,14 @@ public final class ImageDecoder {
     }
 
     private static ImageInfo probe(EncodedData data) {
+        // stb's GIF and JPEG probes allocate their decoders through the table
+        Allocator.ensureInstalled();
         return header(data, DecodeScratch.get().out(), "probe image");
     }
 
     /** stb's probe of the header, for probing and GIF frames (a still decode probes in {@link #checkProbedHeader}). */
     private static ImageInfo header(EncodedData data, long out, String doing) {
+        FailureReason.prime();
         if (STBImage.nstbi_info_from_memory(data.address(), data.length(), out, out + 4, out + 8) == 0) {
             throw new StbException("cannot " + doing + ": " + FailureReason.read());
         }
