@@ -53,6 +53,7 @@ final class MendedFaults {
         CASES.put("vorbisCommentLengths", new Case(MendedFaults::vorbisCommentLengths, List.of()));
         // The interpreter only, so that no JIT compilation allocates from libc's heap while it is measured.
         CASES.put("vorbisFailedOpenLeaksNothing", new Case(MendedFaults::vorbisFailedOpenLeaksNothing, List.of("-Xint")));
+        CASES.put("vorbisResidueScratchInTheBuffer", new Case(MendedFaults::vorbisResidueScratchInTheBuffer, List.of()));
         CASES.put("resizeSplitsMatchTheWhole", new Case(MendedFaults::resizeSplitsMatchTheWhole, List.of()));
         CASES.put("resizeEdgeCoefficients", new Case(MendedFaults::resizeEdgeCoefficients, List.of()));
         CASES.put("resizeWrapBoxPastTheRange", new Case(MendedFaults::resizeWrapBoxPastTheRange, List.of()));
@@ -293,6 +294,46 @@ final class MendedFaults {
         long grown = HeapUsage.inUse() - before;
         // The leak was 6568 bytes an open, 1.9 MB over these opens.
         assertTrue(grown < 6568L * opens / 8, "libc's heap grew by " + grown + " bytes over " + opens + " opens");
+    }
+
+    static byte[] crafted(String name) {
+        return Fonts.read(TestSupport.sourceDir().resolve("tests/fixtures/crafted").resolve(name));
+    }
+
+    /**
+     * A stream whose setup leaves between half a block and a whole block of a 4 MiB allocation
+     * buffer: the frame scratch of its type-2 residue does not fit. The open's own first-frame
+     * decode, later pull-mode frames and a push-mode frame each report running out of memory
+     * instead of writing the classifications through a null scratch block.
+     */
+    static void vorbisResidueScratchInTheBuffer() {
+        byte[] stream = crafted("vorbis_first_frame_temp.ogg");
+        int audioPage = 167; // the third page: the stream's one audio packet
+        try (NativeBytes ogg = new NativeBytes(stream); NativeBlock alloc = new NativeBlock(16);
+                NativeBlock buffer = new NativeBlock(4 << 20); NativeBlock out = new NativeBlock(24)) {
+            NativeMemory.putLong(alloc.address, buffer.address);
+            NativeMemory.putInt(alloc.address + 8, 4 << 20);
+            int[] error = {-1};
+            long pull = STBVorbis.nstb_vorbis_open_memory(ogg.address, ogg.length, error, alloc.address);
+            assertNotEquals(0, pull, "the open fails on nothing but the first frame: error " + error[0]);
+            assertEquals(STBVorbis.VORBIS_outofmem, STBVorbis.nstb_vorbis_get_error(pull), "the first frame's scratch");
+            while (STBVorbis.nstb_vorbis_get_frame_float(pull, 0, out.address) > 0) {
+                // the later frames meet the same shortage
+            }
+            STBVorbis.nstb_vorbis_close(pull);
+
+            int[] used = {-1};
+            long push = STBVorbis.nstb_vorbis_open_pushdata(ogg.address, audioPage, used, error, alloc.address);
+            assertNotEquals(0, push, "push-mode open: error " + error[0]);
+            int at = used[0];
+            for (int n; at < ogg.length && (n = STBVorbis.nstb_vorbis_decode_frame_pushdata(push, ogg.address + at,
+                    ogg.length - at, 0, out.address, out.address + 16)) > 0; ) {
+                at += n;
+            }
+            assertEquals(ogg.length, at, "the push decoder took the audio page");
+            assertEquals(STBVorbis.VORBIS_outofmem, STBVorbis.nstb_vorbis_get_error(push), "the pushed frame's scratch");
+            STBVorbis.nstb_vorbis_close(push);
+        }
     }
 
     // ---- Resizer ----------------------------------------------------------------------------------
