@@ -104,7 +104,7 @@ class JarLoadingTest {
     /** The probe's command line: the JVM's command, the options, the class path of the jar and the probe. */
     static List<String> probeCommand(List<String> java, Path jarFile, Path cache, List<String> options) {
         List<String> command = new ArrayList<>(java);
-        command.add("-Djava.awt.headless=true");
+        command.addAll(ChildVm.settings());
         if (cache != null) {
             command.add("-Dzarvik.stb.cache=" + cache);
         }
@@ -592,7 +592,8 @@ class JarLoadingTest {
                         "--enable-native-access=org.zarvik.stb", "-cp", probeClasses.toString()));
         for (List<String> launch : launches) {
             List<String> command = new ArrayList<>(java);
-            command.addAll(List.of("-Djava.awt.headless=true", "-Dzarvik.stb.cache=" + cache));
+            command.addAll(ChildVm.settings());
+            command.add("-Dzarvik.stb.cache=" + cache);
             command.addAll(launch);
             command.addAll(List.of(ApiProbe.class.getName(), TestSupport.sourceDir().toAbsolutePath().toString(),
                     base.resolve("api-out-" + CHILDREN.incrementAndGet()).toString()));

@@ -29,6 +29,7 @@ import org.zarvik.stb.host.Layouts.StbrpRect;
 import org.zarvik.stb.test.TestSupport.NativeBlock;
 import org.zarvik.stb.test.TestSupport.NativeBytes;
 import org.zarvik.stb.test.fixture.CountingAllocators;
+import org.zarvik.stb.test.fixture.FontBuilder;
 import org.zarvik.stb.test.fixture.HeapUsage;
 import org.zarvik.stb.test.fixture.ResizeRecord;
 import org.zarvik.stb.test.fixture.WriteBuffer;
@@ -67,6 +68,8 @@ final class MendedFaults {
         CASES.put("sdfOutlineStartingWithALine", new Case(MendedFaults::sdfOutlineStartingWithALine, List.of()));
         CASES.put("picFailedDecode", new Case(MendedFaults::picFailedDecode, List.of()));
         CASES.put("resizeIntSizes", new Case(MendedFaults::resizeIntSizes, List.of()));
+        CASES.put("cffFontDictPastTheArray", new Case(MendedFaults::cffFontDictPastTheArray, List.of()));
+        CASES.put("bakeGlyphWiderThanTheAtlas", new Case(MendedFaults::bakeGlyphWiderThanTheAtlas, List.of()));
     }
 
     public static void main(String[] args) {
@@ -698,6 +701,98 @@ final class MendedFaults {
                 long field = STBTruetype.nstbtt_GetCodepointSDF(info.address, scale, codepoint, 2, (byte) 128, 32f,
                         box.address, box.address + 4, box.address + 8, box.address + 12);
                 STBTruetype.nstbtt_FreeSDF(field, 0);
+            }
+        }
+        assertEquals(0, CountingAllocators.liveBlocks());
+    }
+
+    /**
+     * A CID-keyed CFF font whose FDSelect gives every glyph font dict 12 of an FDArray of one: stb
+     * took "dict 12" from the bytes past the array and followed its Private DICT half a gigabyte
+     * past the font. The glyph now has no local subroutines, so its outline (which calls one) is
+     * empty, and every query of it returns.
+     */
+    static void cffFontDictPastTheArray() {
+        byte[] font = Fonts.read(TestSupport.sourceDir().resolve("tests/fixtures/crafted/cff_fdselect_wild_private.otf"));
+        try (NativeBlock data = new NativeBlock(font.length + FontCheck.PADDING);
+                NativeBlock info = new NativeBlock(STBTTFontinfo.SIZEOF); NativeBlock out = new NativeBlock(16)) {
+            NativeMemory.putBytes(data.address, font);
+            assertEquals(1, STBTruetype.nstbtt_InitFont(info.address, data.address, 0));
+            NativeMemory.putLong(out.address, -1);
+            assertEquals(0, STBTruetype.nstbtt_GetGlyphShape(info.address, 1, out.address), "outline");
+            assertEquals(0, NativeMemory.getLong(out.address), "no vertex block");
+            assertEquals(1, STBTruetype.nstbtt_GetGlyphBox(info.address, 1, out.address, out.address + 4,
+                    out.address + 8, out.address + 12), "box");
+            assertArrayEquals(new byte[16], NativeMemory.getBytes(out.address, 16), "an empty box");
+            long bitmap = STBTruetype.nstbtt_GetGlyphBitmap(info.address, 0.05f, 0.05f, 1, out.address,
+                    out.address + 4, 0, 0);
+            STBTruetype.nstbtt_FreeBitmap(bitmap, 0);
+        }
+        // A dict past the array that stb would find in the FDArray's own bytes, naming the real
+        // Private DICT: glyph 2 (FDSelect 2) gets no subroutines, glyph 1 (FDSelect 0) draws with them.
+        byte[] stray = strayFontDictFont();
+        try (NativeBlock data = new NativeBlock(stray.length + FontCheck.PADDING);
+                NativeBlock info = new NativeBlock(STBTTFontinfo.SIZEOF); NativeBlock out = new NativeBlock(16)) {
+            NativeMemory.putBytes(data.address, stray);
+            assertEquals(1, STBTruetype.nstbtt_InitFont(info.address, data.address, 0));
+            int[] expected = {0, 5, 0};
+            for (int glyph = 1; glyph <= 2; glyph++) {
+                int count = STBTruetype.nstbtt_GetGlyphShape(info.address, glyph, out.address);
+                STBTruetype.nstbtt_FreeShape(info.address, NativeMemory.getLong(out.address));
+                assertEquals(expected[glyph], count, "vertices of glyph " + glyph);
+            }
+        }
+        assertEquals(0, CountingAllocators.liveBlocks());
+    }
+
+    /**
+     * A CID font whose FDArray holds one dict, laid out so that stb, asked for dict 2, reads its
+     * offsets from the dict's first two bytes and finds the real Private DICT; FDSelect (format 0)
+     * gives glyph 1 dict 0 and glyph 2 dict 2. Both glyphs call local subroutine 0, a square.
+     */
+    static byte[] strayFontDictFont() {
+        byte[] call = FontBuilder.bytes(FontBuilder.number(0), FontBuilder.number(0),
+                new byte[] {FontBuilder.RMOVETO}, FontBuilder.number(FontBuilder.subrNumber(0, 1)),
+                new byte[] {FontBuilder.CALLSUBR, FontBuilder.ENDCHAR});
+        byte[] square = FontBuilder.bytes(FontBuilder.number(0), FontBuilder.number(100), FontBuilder.number(100),
+                FontBuilder.number(0), FontBuilder.number(0), FontBuilder.number(-100),
+                new byte[] {FontBuilder.RLINETO, FontBuilder.RETURN});
+        return new FontBuilder.Cff().glyph(call).glyph(call).localSubr(square).cidRaw((size, at) -> {
+            byte[] privateOp = FontBuilder.bytes(FontBuilder.int32(size), FontBuilder.int32(at), new byte[] {18});
+            // Dict 2's offsets are the bytes at 3 + 2 and 4 + 2: 3 and 3 + 11, the Private operator.
+            byte[] dict = FontBuilder.bytes(new byte[] {3, (byte) (3 + privateOp.length)}, privateOp);
+            return FontBuilder.bytes(new byte[] {0, 1, 1, 1, (byte) (1 + dict.length)}, dict);
+        }, new byte[] {0, 0, 0, 2}).font();
+    }
+
+    /**
+     * Baking a glyph wider than the atlas (an em dash at 400 px into a 1-pixel-wide atlas, an M at
+     * 100 px into a 2-pixel-wide one) wrote it across the following rows and past the bitmap. Now
+     * the bake stops before that glyph with minus the number baked (0 here, the first one), as it
+     * does for a glyph too tall for the rows left; nothing past the bitmap changes.
+     */
+    static void bakeGlyphWiderThanTheAtlas() {
+        int guard = 1 << 16;
+        try (Fonts.Loaded font = new Fonts.Loaded(Fonts.DEJAVU_SANS); NativeBlock chars = new NativeBlock(20 * 2)) {
+            int[][] bakes = {{400, 1, 28, 0x2014}, {100, 2, 80, 'M'}, {60, 20, 200, 'W'}};
+            for (int[] bake : bakes) {
+                int width = bake[1], height = bake[2];
+                try (NativeBlock atlas = new NativeBlock((long) width * height + guard)) {
+                    byte[] marks = new byte[guard];
+                    Arrays.fill(marks, (byte) 0x5A);
+                    NativeMemory.putBytes(atlas.address + (long) width * height, marks);
+                    int result = STBTruetype.nstbtt_BakeFontBitmap(font.data, 0, bake[0], atlas.address, width, height,
+                            bake[3], 2, chars.address);
+                    String what = "bake at " + bake[0] + " px into " + width + " x " + height;
+                    assertEquals(0, result, what);
+                    assertArrayEquals(marks, NativeMemory.getBytes(atlas.address + (long) width * height, guard),
+                            what + ": the bytes past the atlas");
+                }
+            }
+            // A glyph exactly as wide as the row allows still bakes.
+            try (NativeBlock atlas = new NativeBlock(64 * 64)) {
+                assertTrue(STBTruetype.nstbtt_BakeFontBitmap(font.data, 0, 20, atlas.address, 64, 64, 'M', 1,
+                        chars.address) > 0, "an M at 20 px into 64 x 64");
             }
         }
         assertEquals(0, CountingAllocators.liveBlocks());
