@@ -1,6 +1,5 @@
 package org.zarvik.stb.api.image;
 
-import java.lang.ref.Cleaner;
 import java.lang.ref.Reference;
 import java.nio.ByteBuffer;
 import java.nio.ReadOnlyBufferException;
@@ -11,6 +10,7 @@ import org.zarvik.stb.STBImageResize;
 import org.zarvik.stb.api.Allocator;
 import org.zarvik.stb.api.StbException;
 import org.zarvik.stb.api.internal.Checks;
+import org.zarvik.stb.api.internal.Lifetime;
 import org.zarvik.stb.api.internal.NativeBuffer;
 import org.zarvik.stb.host.Layouts.StbirResize;
 import org.zarvik.stb.host.Memory;
@@ -62,12 +62,11 @@ import org.zarvik.stb.host.Memory;
  * set of samplers serves one resize at a time (stb keeps the buffer addresses in it), so a resize
  * takes an idle set or builds one, and gives it back afterwards; a plan keeps as many idle sets as
  * the machine has processors. {@link #close()} may be called from any thread, at any time, more
- * than once: it frees the idle sets at once, a resize in flight finishes and frees its own set,
- * and a resize started after close throws {@link IllegalStateException}. A plan that is never
- * closed frees its sets once it is unreachable.
+ * than once: the sets are freed at once, or once the last resize in flight has finished, and a
+ * resize started after close throws {@link IllegalStateException}. A plan that is never closed
+ * frees its sets once it is unreachable.
  */
 public final class ResizePlan implements AutoCloseable {
-    private static final Cleaner CLEANER = Cleaner.create();
     /** A region side may be this small a fraction of a pixel and no smaller. */
     private static final double SMALLEST_REGION = 1.0 / 4096;
 
@@ -95,7 +94,7 @@ public final class ResizePlan implements AutoCloseable {
     private final int wantedSplits;
     private final int splits;
     private final SamplerPool pool;
-    private final Cleaner.Cleanable cleanable;
+    private final Lifetime life;
 
     private ResizePlan(Builder b) {
         inputWidth = b.inputWidth;
@@ -125,7 +124,7 @@ public final class ResizePlan implements AutoCloseable {
         Samplers first = build();
         splits = first.splits;
         pool.idle.push(first);
-        cleanable = CLEANER.register(this, pool);
+        life = Lifetime.of(this, "resize plan", StbirResize.SIZEOF, pool);
     }
 
     /**
@@ -320,17 +319,13 @@ public final class ResizePlan implements AutoCloseable {
 
     private Image resize(Image image, Executor executor, int tasks) {
         Objects.requireNonNull(image, "image");
-        long address = image.address();
         if (image.width() != inputWidth || image.height() != inputHeight || image.channels() != inputLayout.channels()
                 || image.type() != inputType.pixelType()) {
             throw new IllegalArgumentException("image " + image + " does not fit the plan's input of " + inputWidth
                     + " x " + inputHeight + " " + inputLayout + " pixels of " + inputType);
         }
-        try (Resizer.Input input = Resizer.Input.of(Memory.view(address, image.byteSize()), inputWidth,
-                inputHeight, image.rowBytes(), inputLayout, inputType)) {
+        try (Resizer.Input input = Resizer.Input.of(image, inputLayout, inputType)) {
             return resizeToImage(input, executor, tasks);
-        } finally {
-            Reference.reachabilityFence(image);
         }
     }
 
@@ -407,7 +402,14 @@ public final class ResizePlan implements AutoCloseable {
 
     /** One resize with a set of samplers of its own; splits on the executor, or all here when it is null. */
     private void run(long in, int inStride, long out, int outStride, Executor executor, int tasks) {
-        Samplers set = take();
+        life.acquire();
+        Samplers set;
+        try {
+            set = take();
+        } catch (RuntimeException | Error e) {
+            life.release();
+            throw e;
+        }
         try {
             long r = set.record.address();
             STBImageResize.nstbir_set_buffer_ptrs(r, in, inStride, out, outStride);
@@ -420,7 +422,7 @@ public final class ResizePlan implements AutoCloseable {
             }
         } finally {
             give(set);
-            Reference.reachabilityFence(this);
+            life.release();
         }
     }
 
@@ -443,27 +445,21 @@ public final class ResizePlan implements AutoCloseable {
     }
 
     /**
-     * The idle sets, and the plan's closed state: also the Cleaner's action, so it refers to no plan.
-     * Every acquire, release and close of the plan's native memory goes through here.
+     * The idle sets; also the plan's free action, which runs once the plan is closed (or
+     * unreachable) and its last resize has given its set back, so it refers to no plan.
      */
     private static final class SamplerPool implements Runnable {
         final ArrayDeque<Samplers> idle = new ArrayDeque<>();
         final int maxIdle;
-        boolean closed;
 
         SamplerPool(int maxIdle) {
             this.maxIdle = maxIdle;
         }
 
-        /** Closes: frees the idle sets now; the sets in use are freed as they come back. */
         @Override
         public void run() {
             ArrayDeque<Samplers> freed;
             synchronized (this) {
-                if (closed) {
-                    return;
-                }
-                closed = true;
                 freed = new ArrayDeque<>(idle);
                 idle.clear();
             }
@@ -473,20 +469,19 @@ public final class ResizePlan implements AutoCloseable {
         }
     }
 
+    /** An idle set of samplers, or a new one; called inside a use of the plan. */
     private Samplers take() {
         Samplers set;
         synchronized (pool) {
-            if (pool.closed) {
-                throw new IllegalStateException("resize plan is closed");
-            }
             set = pool.idle.poll();
         }
         return set != null ? set : build();
     }
 
+    /** Keeps a set for the next resize, up to the pool's size; called inside the use that took it. */
     private void give(Samplers set) {
         synchronized (pool) {
-            if (!pool.closed && pool.idle.size() < pool.maxIdle) {
+            if (pool.idle.size() < pool.maxIdle) {
                 pool.idle.push(set);
                 return;
             }
@@ -526,7 +521,7 @@ public final class ResizePlan implements AutoCloseable {
      */
     @Override
     public void close() {
-        cleanable.clean();
+        life.close();
     }
 
     @Override

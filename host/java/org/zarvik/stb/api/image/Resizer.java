@@ -8,6 +8,7 @@ import java.util.concurrent.CountDownLatch;
 import java.util.concurrent.Executor;
 import java.util.concurrent.RejectedExecutionException;
 import java.util.concurrent.atomic.AtomicBoolean;
+import java.util.concurrent.atomic.AtomicIntegerArray;
 import org.zarvik.stb.STBImageResize;
 import org.zarvik.stb.api.Allocator;
 import org.zarvik.stb.api.StbException;
@@ -183,7 +184,8 @@ public final class Resizer {
      * @param image the image, left open and not to be closed until this returns
      * @param width the new width, 1 to {@value #MAX_DIMENSION}
      * @param height the new height, 1 to {@value #MAX_DIMENSION}
-     * @param executor runs the tasks; a task it rejects runs on the calling thread, and any other
+     * @param executor runs the tasks; the calling thread runs every task it rejects, drops or has
+     *     not started once all are submitted, and any other
      *     exception it throws stops the submitting and is rethrown once the tasks it took have run
      * @param splits the number of row ranges wanted, 1 to 1024
      * @return the resized image, to be closed
@@ -240,7 +242,8 @@ public final class Resizer {
      * @param type the type of each value
      * @param newWidth the new width, 1 to {@value #MAX_DIMENSION}
      * @param newHeight the new height, 1 to {@value #MAX_DIMENSION}
-     * @param executor runs the tasks; a task it rejects runs on the calling thread, and any other
+     * @param executor runs the tasks; the calling thread runs every task it rejects, drops or has
+     *     not started once all are submitted, and any other
      *     exception it throws stops the submitting and is rethrown once the tasks it took have run
      * @param splits the number of row ranges wanted, 1 to 1024
      * @return the resized image, packed, to be closed
@@ -319,7 +322,8 @@ public final class Resizer {
      * @param newWidth the new width, 1 to {@value #MAX_DIMENSION}
      * @param newHeight the new height, 1 to {@value #MAX_DIMENSION}
      * @param destinationStrideBytes distance between output rows, at least newWidth × channels × value size
-     * @param executor runs the tasks; a task it rejects runs on the calling thread, and any other
+     * @param executor runs the tasks; the calling thread runs every task it rejects, drops or has
+     *     not started once all are submitted, and any other
      *     exception it throws stops the submitting and is rethrown once the tasks it took have run
      * @param splits the number of row ranges wanted, 1 to 1024
      * @throws NullPointerException if an object argument is null
@@ -412,45 +416,39 @@ public final class Resizer {
     }
 
     /**
-     * Runs every split once and waits for all, uninterruptibly: they use the record until done. An
-     * executor that throws stops the submitting, and is rethrown once the splits it took have run.
-     * With {@code callerRuns}, the calling thread runs the last split itself instead of waiting idle.
-     * The splits are shared out in order among at most {@code tasks} tasks, each a run of splits.
-     * Also the runner of {@link ResizePlan}'s split resizes.
+     * Runs every split once and waits for all, uninterruptibly: they use the record until done.
+     * Each split is claimed once, by a worker that starts it or by the calling thread, which after
+     * submitting runs every split no worker has started: an executor that drops, queues or rejects
+     * tasks then costs time, never completion, and a task that starts after this returned does
+     * nothing. An executor that throws stops the submitting, and is rethrown once the splits
+     * workers started have run. With {@code callerRuns}, the calling thread runs the last split
+     * itself instead of submitting it. The splits are shared out in order among at most
+     * {@code tasks} tasks, each a run of splits. Also the runner of {@link ResizePlan}'s split resizes.
      */
     static void runSplits(long record, int splits, int tasks, Executor executor, boolean callerRuns) {
         int perTask = (splits + tasks - 1) / tasks;
         int taskCount = (splits + perTask - 1) / perTask;
+        AtomicIntegerArray claimed = new AtomicIntegerArray(taskCount);
         CountDownLatch done = new CountDownLatch(taskCount);
         AtomicBoolean failed = new AtomicBoolean();
         Throwable refused = null;
-        for (int i = 0; i < taskCount; i++) {
-            if (refused != null) {
-                done.countDown();
-                continue;
-            }
-            int first = i * perTask;
-            int count = Math.min(perTask, splits - first);
-            Runnable task = () -> {
-                try {
-                    if (STBImageResize.nstbir_resize_extended_split(record, first, count) == 0) {
-                        failed.set(true);
-                    }
-                } finally {
-                    done.countDown();
-                }
-            };
-            if (callerRuns && i == taskCount - 1) {
-                task.run();
-                break;
-            }
+        int submitted = callerRuns ? taskCount - 1 : taskCount;
+        for (int i = 0; i < submitted && refused == null; i++) {
+            int task = i;
+            Runnable run = () -> runClaimed(record, task, perTask, splits, claimed, done, failed);
             try {
-                executor.execute(task);
+                executor.execute(run);
             } catch (RejectedExecutionException e) {
-                task.run();
+                // the calling thread takes it below
             } catch (RuntimeException | Error e) { // a thread that cannot start, too
                 refused = e;
-                done.countDown();
+            }
+        }
+        for (int task = taskCount - 1; task >= 0; task--) {
+            if (refused == null) {
+                runClaimed(record, task, perTask, splits, claimed, done, failed);
+            } else if (claimed.compareAndSet(task, 0, 1)) {
+                done.countDown(); // never run: the call fails
             }
         }
         boolean interrupted = false;
@@ -473,6 +471,22 @@ public final class Resizer {
         }
         if (failed.get()) {
             throw new StbException("stb_image_resize2 failed on a split of the resize");
+        }
+    }
+
+    /** Runs a task's splits unless another thread has claimed them. */
+    private static void runClaimed(long record, int task, int perTask, int splits, AtomicIntegerArray claimed,
+            CountDownLatch done, AtomicBoolean failed) {
+        if (!claimed.compareAndSet(task, 0, 1)) {
+            return;
+        }
+        int first = task * perTask;
+        try {
+            if (STBImageResize.nstbir_resize_extended_split(record, first, Math.min(perTask, splits - first)) == 0) {
+                failed.set(true);
+            }
+        } finally {
+            done.countDown();
         }
     }
 
@@ -513,7 +527,6 @@ public final class Resizer {
 
         static Input of(Image image, Resizer resizer) {
             Objects.requireNonNull(image, "image");
-            long address = image.address();
             ResizeDataType type;
             switch (image.type()) {
                 case UINT8:
@@ -529,8 +542,13 @@ public final class Resizer {
                     type = ResizeDataType.FLOAT;
                     break;
             }
-            return new Input(address, image.width(), image.height(), image.rowBytes(),
-                    PixelLayout.forChannels(image.channels()), type, null, image);
+            return of(image, PixelLayout.forChannels(image.channels()), type);
+        }
+
+        /** An image's pixels read in the given layout and type (a resize plan's). */
+        static Input of(Image image, PixelLayout layout, ResizeDataType type) {
+            long address = image.acquire(); // released by close: the image cannot be freed under the resize
+            return new Input(address, image.width(), image.height(), image.rowBytes(), layout, type, null, image);
         }
 
         static Input of(ByteBuffer pixels, int width, int height, int strideBytes, PixelLayout layout,
@@ -572,6 +590,9 @@ public final class Resizer {
         public void close() {
             if (owned != null) {
                 owned.close();
+            }
+            if (keepAlive instanceof Image) {
+                ((Image) keepAlive).release();
             }
             Reference.reachabilityFence(keepAlive);
         }
