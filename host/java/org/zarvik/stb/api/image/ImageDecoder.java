@@ -23,8 +23,11 @@ import org.zarvik.stb.host.Memory;
  * and the image refused with a {@link DecodeLimitException} when it asks for more than
  * {@link #maxPixels()} pixels: by default {@value #DEFAULT_MAX_PIXELS}, Pillow's default (about
  * 716 MB of 8-bit RGBA). A GIF counts its logical screen once per frame the call returns plus twice
- * for the two canvases stb's GIF decoder keeps while it works. PNG pixel data is a zlib stream that
- * stb inflates into a block it grows without bound, whatever the header says; so when a PNG's
+ * for the two canvases stb's GIF decoder keeps while it works, on stb's own walk of the GIF's
+ * blocks; a decode into another pixel type than the file's (8-bit data as float or 16-bit, 16-bit
+ * or Radiance data as 8-bit) counts twice, since stb holds both blocks while it converts. PNG
+ * pixel data is a zlib stream that stb inflates into a block it grows without bound, whatever the
+ * header says; so when a PNG's
  * compressed data could inflate to more than its header needs, it is first inflated into a bounded
  * block, and the image is refused when its data does not fit in twice what the header needs plus
  * 1 MiB, or in {@link #maxInflatedBytes()} (by default {@value #DEFAULT_MAX_INFLATED_BYTES}).
@@ -230,17 +233,20 @@ public final class ImageDecoder {
     private Image decode(long address, int length, ByteBuffer view, DecodeScratch scratch, PixelType type,
             int channels) {
         Allocator.ensureInstalled();
+        int canvases = canvases(address, length, type);
         long size = Png.size(view);
         if (size != 0) {
             // stb decodes data with PNG's signature as PNG and takes the size from its first chunk
             int width = (int) (size >>> 32), height = (int) size;
             checkPixels(width, height);
+            checkConverted(width, height, canvases, type);
             long bound = inflateBound(Png.firstRawBytes(view));
             if (length > safeCompressedBytes(bound)) {
                 checkPng(address, Png.scan(view), width, height);
             }
         } else {
             checkProbedHeader(address, length, view, scratch, Png.scan(view));
+            checkConverted(scratch.outInt(0), decodedHeight(view, scratch.outInt(4)), canvases, type);
         }
         long out = scratch.out();
         FailureReason.prime();
@@ -248,26 +254,56 @@ public final class ImageDecoder {
                 ? STBImage.nstbi_load_from_memory(address, length, out, out + 4, out + 8, channels)
                 : load(address, length, type, channels, out);
         if (pixels == 0) {
-            throw new StbException("cannot decode image: " + FailureReason.read());
+            throw new StbException("cannot decode image: " + failure(address, length, view, type, channels, out));
         }
         int fileChannels = scratch.outInt(8);
         return new Image(pixels, Image.Release.STB, scratch.outInt(0), scratch.outInt(4),
                 channels == FILE_CHANNELS ? fileChannels : channels, fileChannels, type);
     }
 
+    /**
+     * Why a decode failed. stb's float loader records "Image not of any known type" for every
+     * failure of data that is not Radiance, whatever the reason: the 8-bit decode it ran is run
+     * again for its own.
+     */
+    private static String failure(long address, int length, ByteBuffer view, PixelType type, int channels, long out) {
+        String reason = FailureReason.explain(address, length, view);
+        if (type == PixelType.FLOAT && reason.equals(FailureReason.UNKNOWN)
+                && STBImage.nstbi_is_hdr_from_memory(address, length) == 0) {
+            FailureReason.prime();
+            long again = STBImage.nstbi_load_from_memory(address, length, out, out + 4, out + 8, channels);
+            if (again != 0) {
+                STBImage.nstbi_image_free(again);
+                return "out of memory converting to float";
+            }
+            reason = FailureReason.explain(address, length, view);
+        }
+        return reason;
+    }
+
     /** The limits checked on the size that stb's probe reads from the header. */
     private void checkProbedHeader(long address, int length, ByteBuffer view, DecodeScratch scratch, Png png) {
         long out = scratch.out();
+        FailureReason.prime();
         if (STBImage.nstbi_info_from_memory(address, length, out, out + 4, out + 8) == 0) {
-            throw new StbException("cannot decode image: " + FailureReason.read());
+            throw new StbException("cannot decode image: " + FailureReason.explain(address, length, view));
         }
-        int width = scratch.outInt(0), height = scratch.outInt(4);
+        int width = scratch.outInt(0), height = decodedHeight(view, scratch.outInt(4));
         if (png != null) {
             checkPixels(width, height, 1, false);
             checkPng(address, png, width, height);
         } else {
             checkPixels(width, height, 1, Gif.isGif(view));
         }
+    }
+
+    /**
+     * The height stb decodes for the height its probe reports: a BMP stored top down has a negative
+     * height, which stb's probe reports as it is and its decoder makes positive.
+     */
+    private static int decodedHeight(ByteBuffer view, int probed) {
+        boolean bmp = view.limit() >= 2 && view.get(0) == 'B' && view.get(1) == 'M';
+        return bmp && probed < 0 && probed != Integer.MIN_VALUE ? -probed : probed;
     }
 
     private static long load(long address, int length, PixelType type, int channels, long out) {
@@ -346,7 +382,8 @@ public final class ImageDecoder {
     private static ImageInfo header(EncodedData data, long out, String doing) {
         FailureReason.prime();
         if (STBImage.nstbi_info_from_memory(data.address(), data.length(), out, out + 4, out + 8) == 0) {
-            throw new StbException("cannot " + doing + ": " + FailureReason.read());
+            throw new StbException("cannot " + doing + ": " + FailureReason.explain(data.address(), data.length(),
+                    data.view()));
         }
         int width = Memory.getInt(out), height = Memory.getInt(out + 4), channels = Memory.getInt(out + 8);
         boolean is16 = STBImage.nstbi_is_16_bit_from_memory(data.address(), data.length()) != 0;
@@ -447,7 +484,8 @@ public final class ImageDecoder {
         long frames = STBImage.nstbi_load_gif_from_memory(data.address(), data.length(), delays, out, out + 4,
                 out + 8, out + 12, 4);
         if (frames == 0) {
-            throw new StbException("cannot decode GIF: " + FailureReason.read());
+            throw new StbException("cannot decode GIF: " + FailureReason.explain(data.address(), data.length(),
+                    data.view()));
         }
         int width = Memory.getInt(out), height = Memory.getInt(out + 4), count = Memory.getInt(out + 8);
         long delayArray = Memory.getLong(delays);
@@ -490,6 +528,31 @@ public final class ImageDecoder {
                     + (frames == 1 ? " frame" : " frames") + " takes " + canvases + " canvases of " + pixels
                     + " pixels" : "image of " + width + " x " + height + " = " + pixels + " pixels";
             throw new DecodeLimitException(what + " exceeds the decoder's limit of " + maxPixels + " pixels");
+        }
+    }
+
+    /**
+     * The canvases of the image's size that stb holds at once for the pixel type asked: 2 where it
+     * decodes in the file's own type and then converts into a new block (8-bit or 16-bit data to
+     * float, 8-bit data to 16-bit, 16-bit or Radiance data to 8-bit), else 1.
+     */
+    private static int canvases(long address, int length, PixelType type) {
+        boolean hdr = STBImage.nstbi_is_hdr_from_memory(address, length) != 0;
+        boolean is16 = !hdr && STBImage.nstbi_is_16_bit_from_memory(address, length) != 0;
+        boolean converts = switch (type) {
+            case FLOAT -> !hdr;
+            case UINT16 -> !is16;
+            default -> hdr || is16;
+        };
+        return converts ? 2 : 1;
+    }
+
+    private void checkConverted(int width, int height, int canvases, PixelType type) {
+        long pixels = (long) width * height;
+        if (canvases > 1 && pixels > maxPixels / canvases) {
+            throw new DecodeLimitException("image of " + width + " x " + height + " = " + pixels + " pixels, decoded in"
+                    + " its own type and converted to " + type + ", takes " + canvases + " canvases of " + pixels
+                    + " pixels; that exceeds the decoder's limit of " + maxPixels + " pixels");
         }
     }
 
