@@ -9,7 +9,6 @@ import org.zarvik.stb.STBImage;
 import org.zarvik.stb.api.Allocator;
 import org.zarvik.stb.api.StbException;
 import org.zarvik.stb.api.internal.Checks;
-import org.zarvik.stb.api.internal.NativeBuffer;
 import org.zarvik.stb.host.Memory;
 
 /**
@@ -26,11 +25,11 @@ import org.zarvik.stb.host.Memory;
  * for the two canvases stb's GIF decoder keeps while it works, on stb's own walk of the GIF's
  * blocks; a decode into another pixel type than the file's (8-bit data as float or 16-bit, 16-bit
  * or Radiance data as 8-bit) counts twice, since stb holds both blocks while it converts. PNG
- * pixel data is a zlib stream that stb inflates into a block it grows without bound, whatever the
- * header says; so when a PNG's
- * compressed data could inflate to more than its header needs, it is first inflated into a bounded
- * block, and the image is refused when its data does not fit in twice what the header needs plus
- * 1 MiB, or in {@link #maxInflatedBytes()} (by default {@value #DEFAULT_MAX_INFLATED_BYTES}).
+ * pixel data is a zlib stream that
+ * stb would inflate into a block it grows without bound, whatever the header says; so stb's
+ * inflater is capped for the one decode, on the calling thread, at twice what the header needs plus
+ * 1 MiB, or at {@link #maxInflatedBytes()} (by default {@value #DEFAULT_MAX_INFLATED_BYTES}), and
+ * the image is refused as soon as its data goes past that.
  * Use {@link #withMaxPixels} and {@link #withMaxInflatedBytes} for other limits.
  *
  * <p>Failed decodes throw {@link StbException} with stb's failure message for that call, read on
@@ -233,68 +232,83 @@ public final class ImageDecoder {
     private Image decode(long address, int length, ByteBuffer view, DecodeScratch scratch, PixelType type,
             int channels) {
         Allocator.ensureInstalled();
-        int canvases = canvases(address, length, type);
         long size = Png.size(view);
+        int width, height;
+        long needed;
         if (size != 0) {
             // stb decodes data with PNG's signature as PNG and takes the size from its first chunk
-            int width = (int) (size >>> 32), height = (int) size;
+            width = (int) (size >>> 32);
+            height = (int) size;
             checkPixels(width, height);
-            checkConverted(width, height, canvases, type);
-            long bound = inflateBound(Png.firstRawBytes(view));
-            if (length > safeCompressedBytes(bound)) {
-                checkPng(address, Png.scan(view), width, height);
-            }
+            needed = Png.firstRawBytes(view);
         } else {
-            checkProbedHeader(address, length, view, scratch, Png.scan(view));
-            checkConverted(scratch.outInt(0), decodedHeight(view, scratch.outInt(4)), canvases, type);
+            Png png = Png.scan(view);
+            checkProbedHeader(address, length, view, scratch, png);
+            width = scratch.outInt(0);
+            height = decodedHeight(view, scratch.outInt(4));
+            needed = png == null ? -1 : png.rawBytes();
         }
+        checkConverted(address, length, width, height, type);
+        // PNG data is bounded while stb inflates it: the thread's cap is set and lifted around the
+        // one decode, with nothing between that could move a virtual thread to another carrier
+        long bound = needed < 0 ? -1 : inflateBound(needed);
         long out = scratch.out();
         FailureReason.prime();
-        long pixels = type == PixelType.UINT8
-                ? STBImage.nstbi_load_from_memory(address, length, out, out + 4, out + 8, channels)
-                : load(address, length, type, channels, out);
+        if (bound >= 0) {
+            STBImage.stbi_zlib_set_output_limit_thread((int) bound);
+        }
+        long pixels;
+        String reason = null;
+        try {
+            pixels = type == PixelType.UINT8
+                    ? STBImage.nstbi_load_from_memory(address, length, out, out + 4, out + 8, channels)
+                    : load(address, length, type, channels, out);
+            if (pixels == 0) {
+                reason = FailureReason.explain(address, length, view);
+                if (type == PixelType.FLOAT && reason.equals(FailureReason.UNKNOWN)
+                        && STBImage.nstbi_is_hdr_from_memory(address, length) == 0) {
+                    // stb's float load replaces the decoder's message with its own for every failure
+                    // of data that is not Radiance; the 8-bit decode under the same cap gives it
+                    reason = reasonOf8Bit(address, length, view, out, channels);
+                }
+            }
+        } finally {
+            if (bound >= 0) {
+                STBImage.stbi_zlib_set_output_limit_thread(Zlib.NO_LIMIT);
+            }
+        }
         if (pixels == 0) {
-            throw new StbException("cannot decode image: " + failure(address, length, view, type, channels, out));
+            if (bound >= 0 && reason.equals(Zlib.OVER_LIMIT)) {
+                throw new DecodeLimitException("PNG image data of " + width + " x " + height
+                        + " does not inflate within " + bound + " bytes (twice the " + needed
+                        + " its header needs plus 1 MiB, at most the decoder's limit of " + maxInflatedBytes + ")");
+            }
+            throw new StbException("cannot decode image: " + reason);
         }
         int fileChannels = scratch.outInt(8);
         return new Image(pixels, Image.Release.STB, scratch.outInt(0), scratch.outInt(4),
                 channels == FILE_CHANNELS ? fileChannels : channels, fileChannels, type);
     }
 
-    /**
-     * Why a decode failed. stb's float loader records "Image not of any known type" for every
-     * failure of data that is not Radiance, whatever the reason: the 8-bit decode it ran is run
-     * again for its own.
-     */
-    private static String failure(long address, int length, ByteBuffer view, PixelType type, int channels, long out) {
-        String reason = FailureReason.explain(address, length, view);
-        if (type == PixelType.FLOAT && reason.equals(FailureReason.UNKNOWN)
-                && STBImage.nstbi_is_hdr_from_memory(address, length) == 0) {
-            FailureReason.prime();
-            long again = STBImage.nstbi_load_from_memory(address, length, out, out + 4, out + 8, channels);
-            if (again != 0) {
-                STBImage.nstbi_image_free(again);
-                return "out of memory converting to float";
-            }
-            reason = FailureReason.explain(address, length, view);
-        }
-        return reason;
-    }
-
-    /** The limits checked on the size that stb's probe reads from the header. */
+    /** The limits checked on the size that stb's probe reads from the header (left in the scratch's out slots). */
     private void checkProbedHeader(long address, int length, ByteBuffer view, DecodeScratch scratch, Png png) {
         long out = scratch.out();
         FailureReason.prime();
         if (STBImage.nstbi_info_from_memory(address, length, out, out + 4, out + 8) == 0) {
             throw new StbException("cannot decode image: " + FailureReason.explain(address, length, view));
         }
-        int width = scratch.outInt(0), height = decodedHeight(view, scratch.outInt(4));
-        if (png != null) {
-            checkPixels(width, height, 1, false);
-            checkPng(address, png, width, height);
-        } else {
-            checkPixels(width, height, 1, Gif.isGif(view));
+        checkPixels(scratch.outInt(0), decodedHeight(view, scratch.outInt(4)), 1, png == null && Gif.isGif(view));
+    }
+
+    /** Why stb's 8-bit decode of the data fails (the thread's inflate cap included). */
+    private static String reasonOf8Bit(long address, int length, ByteBuffer view, long out, int channels) {
+        FailureReason.prime();
+        long pixels = STBImage.nstbi_load_from_memory(address, length, out, out + 4, out + 8, channels);
+        if (pixels != 0) {
+            STBImage.nstbi_image_free(pixels);
+            return "out of memory converting to float";
         }
+        return FailureReason.explain(address, length, view);
     }
 
     /**
@@ -547,8 +561,13 @@ public final class ImageDecoder {
         return converts ? 2 : 1;
     }
 
-    private void checkConverted(int width, int height, int canvases, PixelType type) {
+    /** The pixel limit for a decode that may convert: probed only when the image is large enough to matter. */
+    private void checkConverted(long address, int length, int width, int height, PixelType type) {
         long pixels = (long) width * height;
+        if (pixels <= maxPixels / 2) {
+            return;
+        }
+        int canvases = canvases(address, length, type);
         if (canvases > 1 && pixels > maxPixels / canvases) {
             throw new DecodeLimitException("image of " + width + " x " + height + " = " + pixels + " pixels, decoded in"
                     + " its own type and converted to " + type + ", takes " + canvases + " canvases of " + pixels
@@ -556,33 +575,8 @@ public final class ImageDecoder {
         }
     }
 
-    /** Bounds what stb's PNG inflater may grow its block to. */
-    private void checkPng(long address, Png png, int width, int height) {
-        long bound = inflateBound(png.rawBytes());
-        if (png.compressedBytes() > safeCompressedBytes(bound)) {
-            inflateWithin(address, png, width, height, png.rawBytes(), bound);
-        }
-    }
-
     /** What PNG data may inflate to for a header that needs {@code needed} bytes. */
     private long inflateBound(long needed) {
         return Math.min(maxInflatedBytes, 2 * needed + PNG_SLACK);
-    }
-
-    /** The most compressed bytes that cannot inflate past {@code bound}, whatever they hold. */
-    private static long safeCompressedBytes(long bound) {
-        return (bound - Zlib.MAX_EXPANSION_SLACK) / Zlib.MAX_EXPANSION;
-    }
-
-    private void inflateWithin(long address, Png png, int width, int height, long needed, long bound) {
-        try (NativeBuffer compressed = png.concatenate(address)) {
-            int length = (int) compressed.size();
-            if (Zlib.inflatedLengthWithin(compressed.address(), length, !png.iphone(), bound) < 0) {
-                throw new DecodeLimitException("PNG image data of " + width + " x " + height
-                        + " does not inflate within " + bound + " bytes (twice the " + needed
-                        + " its header needs plus 1 MiB, at most the decoder's limit of " + maxInflatedBytes
-                        + "), or is corrupt");
-            }
-        }
     }
 }

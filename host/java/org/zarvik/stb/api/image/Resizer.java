@@ -523,7 +523,7 @@ public final class Resizer {
 
         static Input of(Image image, Resizer resizer) {
             Objects.requireNonNull(image, "image");
-            long address = image.address();
+            long address = image.acquire(); // released by close: the image cannot be freed under the resize
             ResizeDataType type;
             switch (image.type()) {
                 case UINT8:
@@ -582,6 +582,9 @@ public final class Resizer {
         public void close() {
             if (owned != null) {
                 owned.close();
+            }
+            if (keepAlive instanceof Image) {
+                ((Image) keepAlive).release();
             }
             Reference.reachabilityFence(keepAlive);
         }
