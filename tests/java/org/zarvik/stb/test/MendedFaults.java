@@ -54,6 +54,8 @@ final class MendedFaults {
         CASES.put("vorbisCommentLengths", new Case(MendedFaults::vorbisCommentLengths, List.of()));
         // The interpreter only, so that no JIT compilation allocates from libc's heap while it is measured.
         CASES.put("vorbisFailedOpenLeaksNothing", new Case(MendedFaults::vorbisFailedOpenLeaksNothing, List.of("-Xint")));
+        CASES.put("vorbisResidueScratchInTheBuffer", new Case(MendedFaults::vorbisResidueScratchInTheBuffer, List.of()));
+        CASES.put("vorbisSixteenSubmaps", new Case(MendedFaults::vorbisSixteenSubmaps, List.of()));
         CASES.put("resizeSplitsMatchTheWhole", new Case(MendedFaults::resizeSplitsMatchTheWhole, List.of()));
         CASES.put("resizeEdgeCoefficients", new Case(MendedFaults::resizeEdgeCoefficients, List.of()));
         CASES.put("resizeWrapBoxPastTheRange", new Case(MendedFaults::resizeWrapBoxPastTheRange, List.of()));
@@ -68,6 +70,7 @@ final class MendedFaults {
         CASES.put("resizeIntSizes", new Case(MendedFaults::resizeIntSizes, List.of()));
         CASES.put("cffFontDictPastTheArray", new Case(MendedFaults::cffFontDictPastTheArray, List.of()));
         CASES.put("bakeGlyphWiderThanTheAtlas", new Case(MendedFaults::bakeGlyphWiderThanTheAtlas, List.of()));
+        CASES.put("cffCharstringOperationLimit", new Case(MendedFaults::cffCharstringOperationLimit, List.of()));
     }
 
     public static void main(String[] args) {
@@ -296,6 +299,93 @@ final class MendedFaults {
         long grown = HeapUsage.inUse() - before;
         // The leak was 6568 bytes an open, 1.9 MB over these opens.
         assertTrue(grown < 6568L * opens / 8, "libc's heap grew by " + grown + " bytes over " + opens + " opens");
+    }
+
+    static byte[] crafted(String name) {
+        return Fonts.read(TestSupport.sourceDir().resolve("tests/fixtures/crafted").resolve(name));
+    }
+
+    /**
+     * A stream whose setup leaves between half a block and a whole block of a 4 MiB allocation
+     * buffer: the frame scratch of its type-2 residue does not fit. The open's own first-frame
+     * decode, later pull-mode frames and a push-mode frame each report running out of memory
+     * instead of writing the classifications through a null scratch block.
+     */
+    static void vorbisResidueScratchInTheBuffer() {
+        byte[] stream = crafted("vorbis_first_frame_temp.ogg");
+        int audioPage = 167; // the third page: the stream's one audio packet
+        try (NativeBytes ogg = new NativeBytes(stream); NativeBlock alloc = new NativeBlock(16);
+                NativeBlock buffer = new NativeBlock(4 << 20); NativeBlock out = new NativeBlock(24)) {
+            NativeMemory.putLong(alloc.address, buffer.address);
+            NativeMemory.putInt(alloc.address + 8, 4 << 20);
+            int[] error = {-1};
+            long pull = STBVorbis.nstb_vorbis_open_memory(ogg.address, ogg.length, error, alloc.address);
+            assertNotEquals(0, pull, "the open fails on nothing but the first frame: error " + error[0]);
+            assertEquals(STBVorbis.VORBIS_outofmem, STBVorbis.nstb_vorbis_get_error(pull), "the first frame's scratch");
+            while (STBVorbis.nstb_vorbis_get_frame_float(pull, 0, out.address) > 0) {
+                // the later frames meet the same shortage
+            }
+            STBVorbis.nstb_vorbis_close(pull);
+
+            int[] used = {-1};
+            long push = STBVorbis.nstb_vorbis_open_pushdata(ogg.address, audioPage, used, error, alloc.address);
+            assertNotEquals(0, push, "push-mode open: error " + error[0]);
+            int at = used[0];
+            for (int n; at < ogg.length && (n = STBVorbis.nstb_vorbis_decode_frame_pushdata(push, ogg.address + at,
+                    ogg.length - at, 0, out.address, out.address + 16)) > 0; ) {
+                at += n;
+            }
+            assertEquals(ogg.length, at, "the push decoder took the audio page");
+            assertEquals(STBVorbis.VORBIS_outofmem, STBVorbis.nstb_vorbis_get_error(push), "the pushed frame's scratch");
+            STBVorbis.nstb_vorbis_close(push);
+        }
+    }
+
+    /**
+     * A mapping of 16 submaps, the most its 4-bit count gives, the 16th on floor 15 of 16 while
+     * the stream has one residue: every frame decodes residue 0 for each submap, in pull and push
+     * mode, with libc's allocator and with an allocation buffer (where stb stored the 16th floor
+     * over the first residue index and decoded a residue past its array).
+     */
+    static void vorbisSixteenSubmaps() {
+        int[] floors = new int[16];
+        for (int i = 0; i < 16; i++) {
+            floors[i] = i;
+        }
+        OggCraft.Stream craft = new OggCraft.Stream().with(s -> {
+            s.floors = 16;
+            s.mappings = List.of(new OggCraft.Mapping(floors, new int[16], new int[1]));
+        });
+        byte[] stream = craft.bytes();
+        int audioPage = OggCraft.pageOffsets(stream)[2];
+        for (int buffered : new int[] {0, 1 << 20}) {
+            try (NativeBytes ogg = new NativeBytes(stream); NativeBlock alloc = new NativeBlock(16);
+                    NativeBlock buffer = new NativeBlock(Math.max(8, buffered)); NativeBlock out = new NativeBlock(24)) {
+                NativeMemory.putLong(alloc.address, buffer.address);
+                NativeMemory.putInt(alloc.address + 8, buffered);
+                long record = buffered > 0 ? alloc.address : 0;
+                int[] error = {-1};
+                long pull = STBVorbis.nstb_vorbis_open_memory(ogg.address, ogg.length, error, record);
+                assertNotEquals(0, pull, "open, buffer " + buffered + ": error " + error[0]);
+                int samples = 0;
+                for (int n; (n = STBVorbis.nstb_vorbis_get_frame_float(pull, 0, out.address)) > 0; ) {
+                    samples += n;
+                }
+                assertEquals(STBVorbis.VORBIS__no_error, STBVorbis.nstb_vorbis_get_error(pull), "pull decoding");
+                assertEquals(craft.audioPackets - 1, samples / 128, "frames of 128 samples after the first");
+                STBVorbis.nstb_vorbis_close(pull);
+
+                int[] used = {-1};
+                long push = STBVorbis.nstb_vorbis_open_pushdata(ogg.address, audioPage, used, error, record);
+                assertNotEquals(0, push, "push-mode open: error " + error[0]);
+                for (int at = used[0], n; at < ogg.length && (n = STBVorbis.nstb_vorbis_decode_frame_pushdata(push,
+                        ogg.address + at, ogg.length - at, 0, out.address, out.address + 16)) > 0; ) {
+                    at += n;
+                }
+                assertEquals(STBVorbis.VORBIS__no_error, STBVorbis.nstb_vorbis_get_error(push), "push decoding");
+                STBVorbis.nstb_vorbis_close(push);
+            }
+        }
     }
 
     // ---- Resizer ----------------------------------------------------------------------------------
@@ -674,6 +764,28 @@ final class MendedFaults {
             byte[] dict = FontBuilder.bytes(new byte[] {3, (byte) (3 + privateOp.length)}, privateOp);
             return FontBuilder.bytes(new byte[] {0, 1, 1, 1, (byte) (1 + dict.length)}, dict);
         }, new byte[] {0, 0, 0, 2}).font();
+    }
+
+    /**
+     * Global subroutines nested 4 deep with 20 calls each make 160,000 lines out of a few hundred
+     * bytes (9 deep, 20^9 lines: a glyph that never finishes). A charstring run now stops after 65,536
+     * operands and operators, an empty outline; 3 deep (8,000 lines, about 49,000 operations) still
+     * draws every line.
+     */
+    static void cffCharstringOperationLimit() {
+        int[][] cases = {{4, 20, 0}, {3, 20, 8002}};
+        for (int[] c : cases) {
+            byte[] font = CraftedFontsTest.nestedSubrs(c[0], c[1]);
+            try (NativeBlock data = new NativeBlock(font.length + FontCheck.PADDING);
+                    NativeBlock info = new NativeBlock(STBTTFontinfo.SIZEOF); NativeBlock out = new NativeBlock(16)) {
+                NativeMemory.putBytes(data.address, font);
+                assertEquals(1, STBTruetype.nstbtt_InitFont(info.address, data.address, 0));
+                int count = STBTruetype.nstbtt_GetGlyphShape(info.address, 1, out.address);
+                STBTruetype.nstbtt_FreeShape(info.address, NativeMemory.getLong(out.address));
+                assertEquals(c[2], count, c[0] + " deep, " + c[1] + " calls each");
+            }
+        }
+        assertEquals(0, CountingAllocators.liveBlocks());
     }
 
     /**
