@@ -79,8 +79,13 @@ public final class ChildVm {
      * every path the build gives the tests; {@code options} go first.
      */
     public static List<String> testMain(List<String> options, Class<?> main, String... args) {
+        return testMain(launcher(), options, main, args);
+    }
+
+    /** {@link #testMain(List, Class, String...)} on another JVM, {@code java} being its command. */
+    public static List<String> testMain(List<String> java, List<String> options, Class<?> main, String... args) {
         List<String> command = new ArrayList<>();
-        command.addAll(launcher());
+        command.addAll(java);
         command.addAll(options);
         command.addAll(forwarded("zarvik.stb.library", "zarvik.stb.hostsupport", "zarvik.stb.testsupport",
                 "zarvik.stb.source", "zarvik.stb.workdir"));

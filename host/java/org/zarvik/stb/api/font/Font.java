@@ -673,10 +673,11 @@ public final class Font implements AutoCloseable {
                 List<GlyphVertex> shape = new ArrayList<>(count);
                 for (int i = 0; i < count; i++) {
                     int at = 14 * i;
-                    int type = view.get(at + 12);
-                    shape.add(new GlyphVertex(types[Math.max(0, Math.min(types.length - 1, type - 1))], view.getShort(at),
-                            view.getShort(at + 2), view.getShort(at + 4), view.getShort(at + 6), view.getShort(at + 8),
-                            view.getShort(at + 10)));
+                    GlyphVertex.Type type = types[Math.max(0, Math.min(types.length - 1, view.get(at + 12) - 1))];
+                    // stb sets the second control point of cubic steps only: elsewhere it is uninitialised heap
+                    boolean cubic = type == GlyphVertex.Type.CUBIC;
+                    shape.add(new GlyphVertex(type, view.getShort(at), view.getShort(at + 2), view.getShort(at + 4),
+                            view.getShort(at + 6), cubic ? view.getShort(at + 8) : 0, cubic ? view.getShort(at + 10) : 0));
                 }
                 return Collections.unmodifiableList(shape);
             } finally {
