@@ -42,7 +42,7 @@ public final class OwnerRacesInChild {
     static final int WORKERS = 4;
     static final int CALLS_BEFORE_CLOSE = 3;
     /** Rounds of several threads closing one fresh owner at once. */
-    static final int CLOSE_ROUNDS = 200;
+    static final int CLOSE_ROUNDS = 5000;
 
     static final byte[] STEREO = Fonts.read(TestSupport.sourceDir().resolve("tests/fixtures/vorbis/stereo.ogg"));
 
@@ -123,14 +123,19 @@ public final class OwnerRacesInChild {
             }
         });
 
-        closeAtOnce("image", OwnerRacesInChild::image, Image::width);
-        closeAtOnce("animated image", OwnerRacesInChild::frames, frames -> frames.frame(0));
-        closeAtOnce("font", OwnerRacesInChild::font, font -> font.glyphIndex('A'));
-        closeAtOnce("glyph bitmap", OwnerRacesInChild::glyph, GlyphBitmap::toArray);
-        closeAtOnce("baked atlas", () -> withFont(font -> font.bake(20, 64, 64, 32, 20)),
+        // Small owners, whose blocks glibc checks for a second free
+        byte[] smallPng = ImageWriter.PNG.encode(org.zarvik.stb.api.image.PixelData.of(new byte[64], 4, 4, 4));
+        byte[] smallGif = ApiMisuseInChild.onePixelFrames(4, 4, 2);
+        byte[] smallFont = Fonts.read(Fonts.fixture("kern.ttf"));
+        closeAtOnce("image", () -> ImageDecoder.standard().decode(smallPng), Image::width);
+        closeAtOnce("animated image", () -> ImageDecoder.standard().decodeFrames(smallGif, 4), frames -> frames.frame(0));
+        closeAtOnce("font", () -> Font.of(smallFont), font -> font.glyphIndex('A'));
+        closeAtOnce("glyph bitmap", () -> withFont(smallFont, font -> font.codepointBitmap('A', 0.02f, 0.02f)),
+                GlyphBitmap::toArray);
+        closeAtOnce("baked atlas", () -> withFont(smallFont, font -> font.bake(10, 32, 32, 65, 2)),
                 atlas -> atlas.quad(0, 0, 0, true));
-        closeAtOnce("packed atlas", () -> withFont(font -> PackedAtlas.builder(64, 64).add(font, 12, 32, 20).build()),
-                atlas -> atlas.quad(0, 0, 0, 0, true));
+        closeAtOnce("packed atlas", () -> withFont(smallFont, font -> PackedAtlas.builder(32, 32).add(font, 10, 65, 2)
+                .build()), atlas -> atlas.quad(0, 0, 0, 0, true));
         closeAtOnce("Vorbis decoder", OwnerRacesInChild::vorbis, VorbisDecoder::readFrame);
         closeAtOnce("Vorbis push decoder", OwnerRacesInChild::pushed, VorbisPushDecoder::nextFrame);
     }
@@ -146,6 +151,12 @@ public final class OwnerRacesInChild {
 
     static <T> T withFont(Function<Font, T> make) {
         try (Font font = font()) {
+            return make.apply(font);
+        }
+    }
+
+    static <T> T withFont(byte[] data, Function<Font, T> make) {
+        try (Font font = Font.of(data)) {
             return make.apply(font);
         }
     }
@@ -237,22 +248,28 @@ public final class OwnerRacesInChild {
      */
     static <T extends AutoCloseable> void closeAtOnce(String ownerName, Supplier<T> make, Function<T, Object> use) {
         CASES.put(ownerName + ": closed by " + WORKERS + " threads at once", () -> {
+            AtomicReference<T> current = new AtomicReference<>();
+            CyclicBarrier start = new CyclicBarrier(WORKERS + 1), end = new CyclicBarrier(WORKERS + 1);
+            List<Thread> threads = new ArrayList<>();
+            for (int w = 0; w < WORKERS; w++) {
+                Thread thread = new Thread(() -> {
+                    for (int round = 0; round < CLOSE_ROUNDS; round++) {
+                        await(start);
+                        close(current.get());
+                        await(end);
+                    }
+                }, "closer-" + w);
+                thread.start();
+                threads.add(thread);
+            }
             for (int round = 0; round < CLOSE_ROUNDS; round++) {
                 T owner = make.get();
-                CyclicBarrier start = new CyclicBarrier(WORKERS);
-                List<Thread> threads = new ArrayList<>();
-                for (int w = 0; w < WORKERS; w++) {
-                    Thread thread = new Thread(() -> {
-                        await(start);
-                        close(owner);
-                    });
-                    thread.start();
-                    threads.add(thread);
-                }
-                join(threads);
-                close(owner);
+                current.set(owner);
+                await(start);
+                await(end);
                 assertThrows(IllegalStateException.class, () -> use.apply(owner), ownerName);
             }
+            join(threads);
         });
     }
 
