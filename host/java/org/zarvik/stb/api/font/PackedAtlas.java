@@ -300,20 +300,53 @@ public final class PackedAtlas implements AutoCloseable {
             return this;
         }
 
+        /** Measures every glyph the ranges render, at the scale stb renders it, against one budget. */
+        private void chargeWork() {
+            GlyphWork work = new GlyphWork((long) width * height, "packing");
+            for (Range range : ranges) {
+                Font font = range.font();
+                float size = range.pixelHeight();
+                float scale = size > 0 ? STBTruetype.nstbtt_ScaleForPixelHeight(font.infoAddress, size)
+                        : STBTruetype.nstbtt_ScaleForMappingEmToPixels(font.infoAddress, -size);
+                work.nextScale();
+                for (int i = 0; i < range.count(); i++) {
+                    int codepoint = range.codepoints() != null ? range.codepoints()[i] : range.first() + i;
+                    work.chargeOnce(font, STBTruetype.nstbtt_FindGlyphIndex(font.infoAddress, codepoint),
+                            scale * oversampleX, scale * oversampleY);
+                }
+            }
+        }
+
         /**
          * Packs and renders every range.
          *
          * @return the atlas, which the caller closes
          * @throws IllegalStateException if no range was added or a font was closed meanwhile
+         * @throws IllegalArgumentException if the glyphs would pass the work bound for the atlas's
+         *     pixels ({@link Font#WORK_PER_PIXEL} per pixel plus {@link Font#WORK_ALLOWANCE})
          * @throws StbException if stb could not obtain the packer's memory
          */
         public PackedAtlas build() {
             if (ranges.isEmpty()) {
                 throw new IllegalStateException("no range added to the atlas");
             }
-            for (Range range : ranges) {
-                range.font().dataAddress(); // refuses a closed font before anything is allocated
+            // refuses a closed font before anything is allocated, and keeps every font's memory until the end
+            int held = 0;
+            try {
+                for (Range range : ranges) {
+                    range.font().acquire();
+                    held++;
+                }
+                return buildWithFontsHeld();
+            } finally {
+                for (int i = 0; i < held; i++) {
+                    ranges.get(i).font().release();
+                }
             }
+        }
+
+        private PackedAtlas buildWithFontsHeld() {
+            chargeWork();
             Allocator.ensureInstalled();
             NativeBuffer[] chars = new NativeBuffer[ranges.size()];
             int[] counts = new int[ranges.size()];
@@ -358,13 +391,8 @@ public final class PackedAtlas implements AutoCloseable {
                             view.putInt(at + Layouts.StbttPackRange.NUM_CHARS, range.count());
                             view.putLong(at + Layouts.StbttPackRange.CHARDATA_FOR_RANGE, chars[i].address());
                         }
-                        font.acquire();
-                        try {
-                            all &= STBTruetype.nstbtt_PackFontRanges(context.address(), font.dataAddress(),
-                                    font.faceIndex(), records.address(), end - start) != 0;
-                        } finally {
-                            font.release();
-                        }
+                        all &= STBTruetype.nstbtt_PackFontRanges(context.address(), font.dataAddress(),
+                                font.faceIndex(), records.address(), end - start) != 0;
                         start = end;
                     }
                 } finally {

@@ -9,7 +9,6 @@ import org.zarvik.stb.STBImage;
 import org.zarvik.stb.api.Allocator;
 import org.zarvik.stb.api.StbException;
 import org.zarvik.stb.api.internal.Checks;
-import org.zarvik.stb.api.internal.NativeBuffer;
 import org.zarvik.stb.host.Memory;
 
 /**
@@ -23,11 +22,14 @@ import org.zarvik.stb.host.Memory;
  * and the image refused with a {@link DecodeLimitException} when it asks for more than
  * {@link #maxPixels()} pixels: by default {@value #DEFAULT_MAX_PIXELS}, Pillow's default (about
  * 716 MB of 8-bit RGBA). A GIF counts its logical screen once per frame the call returns plus twice
- * for the two canvases stb's GIF decoder keeps while it works. PNG pixel data is a zlib stream that
- * stb inflates into a block it grows without bound, whatever the header says; so when a PNG's
- * compressed data could inflate to more than its header needs, it is first inflated into a bounded
- * block, and the image is refused when its data does not fit in twice what the header needs plus
- * 1 MiB, or in {@link #maxInflatedBytes()} (by default {@value #DEFAULT_MAX_INFLATED_BYTES}).
+ * for the two canvases stb's GIF decoder keeps while it works, on stb's own walk of the GIF's
+ * blocks; a decode into another pixel type than the file's (8-bit data as float or 16-bit, 16-bit
+ * or Radiance data as 8-bit) counts twice, since stb holds both blocks while it converts. PNG
+ * pixel data is a zlib stream that
+ * stb would inflate into a block it grows without bound, whatever the header says; so stb's
+ * inflater is capped for the one decode, on the calling thread, at twice what the header needs plus
+ * 1 MiB, or at {@link #maxInflatedBytes()} (by default {@value #DEFAULT_MAX_INFLATED_BYTES}), and
+ * the image is refused as soon as its data goes past that.
  * Use {@link #withMaxPixels} and {@link #withMaxInflatedBytes} for other limits.
  *
  * <p>Failed decodes throw {@link StbException} with stb's failure message for that call, read on
@@ -232,43 +234,91 @@ public final class ImageDecoder {
             int channels) {
         Allocator.ensureInstalled();
         long size = Png.size(view);
+        int width, height;
+        long needed;
         if (size != 0) {
             // stb decodes data with PNG's signature as PNG and takes the size from its first chunk
-            int width = (int) (size >>> 32), height = (int) size;
+            width = (int) (size >>> 32);
+            height = (int) size;
             checkPixels(width, height);
-            long bound = inflateBound(Png.firstRawBytes(view));
-            if (length > safeCompressedBytes(bound)) {
-                checkPng(address, Png.scan(view), width, height);
-            }
+            needed = Png.firstRawBytes(view);
         } else {
-            checkProbedHeader(address, length, view, scratch, Png.scan(view));
+            Png png = Png.scan(view);
+            checkProbedHeader(address, length, view, scratch, png);
+            width = scratch.outInt(0);
+            height = decodedHeight(view, scratch.outInt(4));
+            needed = png == null ? -1 : png.rawBytes();
         }
+        checkConverted(address, length, width, height, type);
+        // PNG data is bounded while stb inflates it: the thread's cap is set and lifted around the
+        // one decode, with nothing between that could move a virtual thread to another carrier
+        long bound = needed < 0 ? -1 : inflateBound(needed);
         long out = scratch.out();
         FailureReason.prime();
-        long pixels = type == PixelType.UINT8
-                ? STBImage.nstbi_load_from_memory(address, length, out, out + 4, out + 8, channels)
-                : load(address, length, type, channels, out);
+        if (bound >= 0) {
+            STBImage.stbi_zlib_set_output_limit_thread((int) bound);
+        }
+        long pixels;
+        String reason = null;
+        try {
+            pixels = type == PixelType.UINT8
+                    ? STBImage.nstbi_load_from_memory(address, length, out, out + 4, out + 8, channels)
+                    : load(address, length, type, channels, out);
+            if (pixels == 0) {
+                reason = FailureReason.explain(address, length, view);
+                if (type == PixelType.FLOAT && reason.equals(FailureReason.UNKNOWN)
+                        && STBImage.nstbi_is_hdr_from_memory(address, length) == 0) {
+                    // stb's float load replaces the decoder's message with its own for every failure
+                    // of data that is not Radiance; the 8-bit decode under the same cap gives it
+                    reason = reasonOf8Bit(address, length, view, out, channels);
+                }
+            }
+        } finally {
+            if (bound >= 0) {
+                STBImage.stbi_zlib_set_output_limit_thread(Zlib.NO_LIMIT);
+            }
+        }
         if (pixels == 0) {
-            throw new StbException("cannot decode image: " + FailureReason.read());
+            if (bound >= 0 && reason.equals(Zlib.OVER_LIMIT)) {
+                throw new DecodeLimitException("PNG image data of " + width + " x " + height
+                        + " does not inflate within " + bound + " bytes (twice the " + needed
+                        + " its header needs plus 1 MiB, at most the decoder's limit of " + maxInflatedBytes + ")");
+            }
+            throw new StbException("cannot decode image: " + reason);
         }
         int fileChannels = scratch.outInt(8);
         return new Image(pixels, Image.Release.STB, scratch.outInt(0), scratch.outInt(4),
                 channels == FILE_CHANNELS ? fileChannels : channels, fileChannels, type);
     }
 
-    /** The limits checked on the size that stb's probe reads from the header. */
+    /** The limits checked on the size that stb's probe reads from the header (left in the scratch's out slots). */
     private void checkProbedHeader(long address, int length, ByteBuffer view, DecodeScratch scratch, Png png) {
         long out = scratch.out();
+        FailureReason.prime();
         if (STBImage.nstbi_info_from_memory(address, length, out, out + 4, out + 8) == 0) {
-            throw new StbException("cannot decode image: " + FailureReason.read());
+            throw new StbException("cannot decode image: " + FailureReason.explain(address, length, view));
         }
-        int width = scratch.outInt(0), height = scratch.outInt(4);
-        if (png != null) {
-            checkPixels(width, height, 1, false);
-            checkPng(address, png, width, height);
-        } else {
-            checkPixels(width, height, 1, Gif.isGif(view));
+        checkPixels(scratch.outInt(0), decodedHeight(view, scratch.outInt(4)), 1, png == null && Gif.isGif(view));
+    }
+
+    /** Why stb's 8-bit decode of the data fails (the thread's inflate cap included). */
+    private static String reasonOf8Bit(long address, int length, ByteBuffer view, long out, int channels) {
+        FailureReason.prime();
+        long pixels = STBImage.nstbi_load_from_memory(address, length, out, out + 4, out + 8, channels);
+        if (pixels != 0) {
+            STBImage.nstbi_image_free(pixels);
+            return "out of memory converting to float";
         }
+        return FailureReason.explain(address, length, view);
+    }
+
+    /**
+     * The height stb decodes for the height its probe reports: a BMP stored top down has a negative
+     * height, which stb's probe reports as it is and its decoder makes positive.
+     */
+    private static int decodedHeight(ByteBuffer view, int probed) {
+        boolean bmp = view.limit() >= 2 && view.get(0) == 'B' && view.get(1) == 'M';
+        return bmp && probed < 0 && probed != Integer.MIN_VALUE ? -probed : probed;
     }
 
     private static long load(long address, int length, PixelType type, int channels, long out) {
@@ -347,7 +397,8 @@ public final class ImageDecoder {
     private static ImageInfo header(EncodedData data, long out, String doing) {
         FailureReason.prime();
         if (STBImage.nstbi_info_from_memory(data.address(), data.length(), out, out + 4, out + 8) == 0) {
-            throw new StbException("cannot " + doing + ": " + FailureReason.read());
+            throw new StbException("cannot " + doing + ": " + FailureReason.explain(data.address(), data.length(),
+                    data.view()));
         }
         int width = Memory.getInt(out), height = Memory.getInt(out + 4), channels = Memory.getInt(out + 8);
         boolean is16 = STBImage.nstbi_is_16_bit_from_memory(data.address(), data.length()) != 0;
@@ -448,7 +499,8 @@ public final class ImageDecoder {
         long frames = STBImage.nstbi_load_gif_from_memory(data.address(), data.length(), delays, out, out + 4,
                 out + 8, out + 12, 4);
         if (frames == 0) {
-            throw new StbException("cannot decode GIF: " + FailureReason.read());
+            throw new StbException("cannot decode GIF: " + FailureReason.explain(data.address(), data.length(),
+                    data.view()));
         }
         int width = Memory.getInt(out), height = Memory.getInt(out + 4), count = Memory.getInt(out + 8);
         long delayArray = Memory.getLong(delays);
@@ -494,33 +546,38 @@ public final class ImageDecoder {
         }
     }
 
-    /** Bounds what stb's PNG inflater may grow its block to. */
-    private void checkPng(long address, Png png, int width, int height) {
-        long bound = inflateBound(png.rawBytes());
-        if (png.compressedBytes() > safeCompressedBytes(bound)) {
-            inflateWithin(address, png, width, height, png.rawBytes(), bound);
+    /**
+     * The canvases of the image's size that stb holds at once for the pixel type asked: 2 where it
+     * decodes in the file's own type and then converts into a new block (8-bit or 16-bit data to
+     * float, 8-bit data to 16-bit, 16-bit or Radiance data to 8-bit), else 1.
+     */
+    private static int canvases(long address, int length, PixelType type) {
+        boolean hdr = STBImage.nstbi_is_hdr_from_memory(address, length) != 0;
+        boolean is16 = !hdr && STBImage.nstbi_is_16_bit_from_memory(address, length) != 0;
+        boolean converts = switch (type) {
+            case FLOAT -> !hdr;
+            case UINT16 -> !is16;
+            default -> hdr || is16;
+        };
+        return converts ? 2 : 1;
+    }
+
+    /** The pixel limit for a decode that may convert: probed only when the image is large enough to matter. */
+    private void checkConverted(long address, int length, int width, int height, PixelType type) {
+        long pixels = (long) width * height;
+        if (pixels <= maxPixels / 2) {
+            return;
+        }
+        int canvases = canvases(address, length, type);
+        if (canvases > 1 && pixels > maxPixels / canvases) {
+            throw new DecodeLimitException("image of " + width + " x " + height + " = " + pixels + " pixels, decoded in"
+                    + " its own type and converted to " + type + ", takes " + canvases + " canvases of " + pixels
+                    + " pixels; that exceeds the decoder's limit of " + maxPixels + " pixels");
         }
     }
 
     /** What PNG data may inflate to for a header that needs {@code needed} bytes. */
     private long inflateBound(long needed) {
         return Math.min(maxInflatedBytes, 2 * needed + PNG_SLACK);
-    }
-
-    /** The most compressed bytes that cannot inflate past {@code bound}, whatever they hold. */
-    private static long safeCompressedBytes(long bound) {
-        return (bound - Zlib.MAX_EXPANSION_SLACK) / Zlib.MAX_EXPANSION;
-    }
-
-    private void inflateWithin(long address, Png png, int width, int height, long needed, long bound) {
-        try (NativeBuffer compressed = png.concatenate(address)) {
-            int length = (int) compressed.size();
-            if (Zlib.inflatedLengthWithin(compressed.address(), length, !png.iphone(), bound) < 0) {
-                throw new DecodeLimitException("PNG image data of " + width + " x " + height
-                        + " does not inflate within " + bound + " bytes (twice the " + needed
-                        + " its header needs plus 1 MiB, at most the decoder's limit of " + maxInflatedBytes
-                        + "), or is corrupt");
-            }
-        }
     }
 }
