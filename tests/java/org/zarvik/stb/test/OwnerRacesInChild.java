@@ -57,6 +57,16 @@ public final class OwnerRacesInChild {
     static {
         race("font: render a glyph", OwnerRacesInChild::font, "font",
                 font -> copyAndClose(font.glyphBitmap(font.glyphIndex('@'), 0.1f, 0.1f)));
+        race("font: render into an array", OwnerRacesInChild::font, "font", font -> {
+            byte[] area = new byte[120 * 120];
+            font.renderPrefilteredGlyph(font.glyphIndex('@'), 0.1f, 0.1f, 0, 0, 2, 2, area, 0, 120, 120, 120);
+            return area;
+        });
+        race("glyph atlas: add from a font closing", OwnerRacesInChild::font, "font", font -> {
+            try (GlyphAtlas atlas = GlyphAtlas.create(64, 64, 0)) {
+                return atlas.addForPixelHeight(font, 20, 1, 1, '@').quad(0, 0, 0, false).nextX();
+            }
+        });
         race("font: kern", OwnerRacesInChild::font, "font", font -> {
             int sum = 0;
             for (char c : "AVAWAYATo".toCharArray()) {

@@ -1111,10 +1111,21 @@ public final class Font implements AutoCloseable {
                 Objects.requireNonNull(destination, "destination"), offset, width, height, strideBytes);
     }
 
-    /** Renders into a buffer or an array: oversample 0 for a plain render. */
+    /** Renders into a buffer or an array, within a use of the font: oversample 0 for a plain render. */
     private GlyphPlacement render(int glyph, float scaleX, float scaleY, float shiftX, float shiftY, int oversampleX,
             int oversampleY, ByteBuffer buffer, byte[] array, int offset, int width, int height, int strideBytes) {
-        ensureOpen();
+        life.acquire();
+        try {
+            return renderInUse(glyph, scaleX, scaleY, shiftX, shiftY, oversampleX, oversampleY, buffer, array, offset,
+                    width, height, strideBytes);
+        } finally {
+            life.release();
+        }
+    }
+
+    private GlyphPlacement renderInUse(int glyph, float scaleX, float scaleY, float shiftX, float shiftY,
+            int oversampleX, int oversampleY, ByteBuffer buffer, byte[] array, int offset, int width, int height,
+            int strideBytes) {
         checkGlyph(glyph);
         checkScale("scale x", scaleX);
         checkScale("scale y", scaleY);

@@ -172,9 +172,15 @@ public final class GlyphAtlas implements AutoCloseable {
         for (int i = 0; i < list.length; i++) {
             Checks.range("codepoints[" + i + "]", list[i], 0, Font.MAX_CODEPOINT);
         }
-        long fontData = font.dataAddress(); // refuses a closed font
-        life.acquire();
+        font.acquire(); // refuses a closed font, and keeps it open while stb reads it
         try {
+            life.acquire();
+        } catch (RuntimeException e) {
+            font.release();
+            throw e;
+        }
+        try {
+            long fontData = font.dataAddress;
             synchronized (this) {
                 if ((long) characters + list.length > PackedAtlas.MAX_CHARACTERS) {
                     throw new IllegalArgumentException("the atlas would hold " + ((long) characters + list.length)
@@ -209,6 +215,7 @@ public final class GlyphAtlas implements AutoCloseable {
             }
         } finally {
             life.release();
+            font.release();
         }
     }
 
