@@ -636,9 +636,12 @@ public final class Font implements AutoCloseable {
             for (int i = 0; i < count; i++) {
                 int at = 14 * i;
                 int type = view.get(at + 12);
-                shape.add(new GlyphVertex(types[Math.max(0, Math.min(types.length - 1, type - 1))], view.getShort(at),
-                        view.getShort(at + 2), view.getShort(at + 4), view.getShort(at + 6), view.getShort(at + 8),
-                        view.getShort(at + 10)));
+                GlyphVertex.Type kind = types[Math.max(0, Math.min(types.length - 1, type - 1))];
+                // stb writes the second control point of cubic vertices only (a TrueType outline's
+                // are never written): the others read as 0.
+                boolean cubic = kind == GlyphVertex.Type.CUBIC;
+                shape.add(new GlyphVertex(kind, view.getShort(at), view.getShort(at + 2), view.getShort(at + 4),
+                        view.getShort(at + 6), cubic ? view.getShort(at + 8) : 0, cubic ? view.getShort(at + 10) : 0));
             }
             return Collections.unmodifiableList(shape);
         } finally {
