@@ -36,6 +36,10 @@ import org.zarvik.stb.STBVorbis;
 import org.zarvik.stb.api.font.GlyphBitmap;
 import org.zarvik.stb.api.font.HorizontalMetrics;
 import org.zarvik.stb.api.image.ImageDecoder;
+import org.zarvik.stb.api.image.PixelLayout;
+import org.zarvik.stb.api.image.ResizeDataType;
+import org.zarvik.stb.api.image.ResizePlan;
+import org.zarvik.stb.api.image.Resizer;
 import org.zarvik.stb.api.internal.Scratch;
 import org.zarvik.stb.api.noise.Perlin;
 import org.zarvik.stb.api.texture.Dxt;
@@ -427,6 +431,7 @@ public final class Bench {
         encodes(section, photo, pixels, size);
 
         resizes(section, photo, size, small);
+        framePlanRow(section);
         inflate(section);
         glyphs(section);
         vorbis(section);
@@ -545,6 +550,34 @@ public final class Bench {
                 STBImageResize.nstbir_resize_uint8_srgb(little, small, small, 0, grown, size, size, 0,
                         STBIR_4CHANNEL))), 1), "drawImage bicubic", ms(measure(1, () -> scaled(smallPhoto, size,
                                 RenderingHints.VALUE_INTERPOLATION_BICUBIC)), 1), "ms");
+    }
+
+    /**
+     * Frames of one size resized again and again, video-style, into one reused buffer: a plan that
+     * built its samplers once against the one-call form, which builds them for every frame.
+     */
+    void framePlanRow(String section) {
+        int w = 640, h = 360, ow = 320, oh = 180, frames = (int) Math.max(4, reps(200));
+        ByteBuffer frame = ByteBuffer.allocateDirect(w * h * 4);
+        for (int i = 0; i < frame.capacity(); i++) {
+            frame.put(i, (byte) (i * 31 + i / 2560));
+        }
+        ByteBuffer out = ByteBuffer.allocateDirect(ow * oh * 4);
+        try (ResizePlan plan = ResizePlan.builder(w, h, ow, oh).build()) {
+            Resizer resizer = Resizer.standard();
+            Stats[] pair = measurePair(frames, Stats.timed(() -> {
+                for (int i = 0; i < frames; i++) {
+                    plan.resizeInto(frame, 4 * w, out, 4 * ow);
+                }
+            }), Stats.timed(() -> {
+                for (int i = 0; i < frames; i++) {
+                    resizer.resizeInto(frame, w, h, 4 * w, PixelLayout.RGBA, ResizeDataType.UINT8_SRGB, out, ow, oh,
+                            4 * ow);
+                }
+            }));
+            add(section, "resize " + w + "×" + h + " frames → " + ow + "×" + oh + ", per frame", "ResizePlan reused",
+                    ms(pair[0], 1), "Resizer, one call per frame", ms(pair[1], 1), "ms");
+        }
     }
 
     static long argbPixels(BufferedImage image) {

@@ -21,7 +21,8 @@ import org.zarvik.stb.api.internal.Checks;
  * <p>The image is encoded in memory first, then written; a file is only created once encoding
  * has succeeded. The process-wide options of {@link WriterSettings} (PNG compression level and
  * filter, TGA run-length encoding, flip on write) apply to every encode; this class never changes
- * them. BMP files store RGB (and alpha for 4 channels); JPEG ignores alpha; grey is written as
+ * them. PNG is compressed by libdeflate, at the PNG level as libdeflate's (0 stores, 1 fastest to
+ * 12 smallest, above 12 as 12), not by stb's own compressor. BMP files store RGB (and alpha for 4 channels); JPEG ignores alpha; grey is written as
  * grey where the format has it.
  *
  * <p>Limits: width and height at most 65535 for JPEG and TGA (their headers hold 16 bits), and at
@@ -270,7 +271,7 @@ public final class ImageWriter {
             int ok;
             switch (format) {
                 case PNG:
-                    ok = STBImageWrite.nstbi_write_png_to_func(f, c, width, height, channels, address, stride);
+                    ok = png(f, c, width, height, channels, address, stride);
                     break;
                 case BMP:
                     ok = STBImageWrite.nstbi_write_bmp_to_func(f, c, width, height, channels, address);
@@ -295,6 +296,19 @@ public final class ImageWriter {
             sink.close();
             throw e;
         }
+    }
+
+    /**
+     * PNG through the host support's encoder (stb's PNG writer with libdeflate), with the
+     * process-wide level, filter and flip of {@link WriterSettings}; a flip walks the rows upwards.
+     */
+    private static int png(long function, long context, int width, int height, int channels, long address,
+            int stride) {
+        int rowBytes = stride != 0 ? stride : width * channels;
+        boolean flip = WriterSettings.flipVerticallyOnWrite() && height > 0;
+        return PngEncoder.write(function, context, width, height, channels,
+                flip ? address + (long) rowBytes * (height - 1) : address, flip ? -rowBytes : rowBytes,
+                PngEncoder.deflateLevel(WriterSettings.pngCompressionLevel()), WriterSettings.pngFilter().value);
     }
 
     // The three ways out of an encoded sink, each closing it; shared by the Image and PixelData forms.

@@ -15,11 +15,14 @@ import org.zarvik.stb.host.Memory;
  * <p>Thread safety: every method may be called from any thread, with the effects described.
  */
 public final class WriterSettings {
+    private static volatile boolean flipOnWrite;
+
     private WriterSettings() {}
 
     /**
-     * Process-wide: the PNG compressor's effort (the length of its match chains); values below 5
-     * act as 5.
+     * Process-wide: the PNG compressor's effort. {@link ImageWriter} compresses with libdeflate at
+     * this level (0 stores, 1 fastest to 12 smallest, above 12 as 12); stb's own compressor, which
+     * the raw natives use, takes it as the length of its match chains, values below 5 as 5.
      *
      * @param level 0 to 100 (initially 8)
      * @throws IllegalArgumentException if it is outside that range
@@ -89,6 +92,14 @@ public final class WriterSettings {
      * @param flip whether to flip
      */
     public static void setFlipVerticallyOnWrite(boolean flip) {
-        STBImageWrite.nstbi_flip_vertically_on_write(flip ? 1 : 0);
+        synchronized (WriterSettings.class) {
+            STBImageWrite.nstbi_flip_vertically_on_write(flip ? 1 : 0);
+            flipOnWrite = flip;
+        }
+    }
+
+    /** The flip last set here (stb's flag cannot be read back); the API's PNG encoder flips by it. */
+    static boolean flipVerticallyOnWrite() {
+        return flipOnWrite;
     }
 }
