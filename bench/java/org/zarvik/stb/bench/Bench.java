@@ -51,7 +51,8 @@ import org.zarvik.stb.host.Memory;
 /**
  * Measures libzarvik_stb.so on this machine and prints a results table, with a bar chart of the
  * ratios beside it. {@code --smoke} runs every measurement once over tiny inputs; {@code
- * --safe-api} runs only the rows of the safe API against its address forms.
+ * --safe-api} runs only the rows of the safe API against its address forms, {@code --peers} only those
+ * against the libraries a user would pick instead ({@link Peers}).
  * <ol>
  * <li>The boundary: the smallest natives through the JVM against the same stb functions called
  * from C in this process, and array overloads against address forms; the safe API against the
@@ -90,11 +91,12 @@ public final class Bench {
         boolean smoke = false;
         Path out = Paths.get("bench-results");
         String flagsChild = null;
-        boolean safeApiOnly = false;
+        boolean safeApiOnly = false, peersOnly = false;
         for (int i = 0; i < args.length; i++) {
             switch (args[i]) {
                 case "--smoke" -> smoke = true;
                 case "--safe-api" -> safeApiOnly = true;
+                case "--peers" -> peersOnly = true;
                 case "--out" -> out = Paths.get(args[++i]);
                 case "--flags-child" -> flagsChild = args[++i];
                 default -> throw new IllegalArgumentException("unknown argument " + args[i]);
@@ -107,6 +109,11 @@ public final class Bench {
         }
         Allocators.installLibc();
         Bench bench = new Bench(smoke, out);
+        if (peersOnly) {
+            Peers.run(bench);
+            bench.report();
+            return;
+        }
         if (safeApiOnly) {
             bench.safeApi();
             bench.report();
@@ -115,6 +122,7 @@ public final class Bench {
         bench.boundary();
         bench.safeApi();
         bench.families();
+        Peers.run(bench);
         bench.threadedResizes();
         PluginBench.run(bench);
         new FlagRun(bench).run();
@@ -542,7 +550,7 @@ public final class Bench {
         Stats ourShrink = ms(measure(1, () -> expectNonZero(STBImageResize.nstbir_resize_uint8_srgb(big, size, size, 0,
                 shrunk, small, small, 0, STBIR_4CHANNEL))), 1);
         add(section, "resize " + size + "² → " + small + "²", "stb_image_resize2", ourShrink,
-                "drawImage bicubic", ms(measure(1, () -> scaled(photo, small,
+                "drawImage bicubic (unequal work: no wider kernel to shrink)", ms(measure(1, () -> scaled(photo, small,
                         RenderingHints.VALUE_INTERPOLATION_BICUBIC)), 1), "ms");
         add(section, "resize " + size + "² → " + small + "²", "stb_image_resize2", ourShrink,
                 "getScaledInstance area averaging", ms(measure(1, () -> areaAveraged(photo, small)), 1), "ms");
@@ -775,8 +783,15 @@ public final class Bench {
             referenceWidth = Math.max(referenceWidth, row.referenceLabel().length());
         }
         String line = "  %-" + taskWidth + "s  %-" + oursWidth + "s  %-26s  %-" + referenceWidth + "s  %-26s  %s%n";
-        String section = null;
+        // each section once, in the order of its first row
+        List<Row> grouped = new ArrayList<>();
         for (Row row : rows) {
+            if (grouped.stream().noneMatch(r -> r.section().equals(row.section()))) {
+                rows.stream().filter(r -> r.section().equals(row.section())).forEach(grouped::add);
+            }
+        }
+        String section = null;
+        for (Row row : grouped) {
             if (!row.section().equals(section)) {
                 section = row.section();
                 text.append('\n').append(section).append('\n');
