@@ -187,9 +187,17 @@ public final class GlyphAtlas implements AutoCloseable {
                             + " characters; the limit is " + PackedAtlas.MAX_CHARACTERS);
                 }
                 GlyphWork work = new GlyphWork((long) width * height, "adding to the glyph atlas");
+                boolean missingCharged = false;
                 for (int codepoint : list) {
-                    work.chargeOnce(font, STBTruetype.nstbtt_FindGlyphIndex(font.infoAddress, codepoint),
-                            scale * oversampleX, scale * oversampleY);
+                    int glyph = STBTruetype.nstbtt_FindGlyphIndex(font.infoAddress, codepoint);
+                    if (glyph == 0) {
+                        if (missingCharged) {
+                            continue; // stb renders the missing glyph once per add
+                        }
+                        missingCharged = true;
+                    }
+                    // what an outline costs beyond its own pixels, which the atlas's pixels pay for
+                    work.chargeOutline(font, glyph, scale * oversampleX, scale * oversampleY);
                 }
                 NativeBuffer chars = NativeBuffer.allocate((long) list.length * Layouts.StbttPackedchar.SIZEOF);
                 try (NativeBuffer range = NativeBuffer.allocate(Layouts.StbttPackRange.SIZEOF);
