@@ -127,10 +127,11 @@ public final class ImageDecoder {
     public Image decode(byte[] data, PixelType type, int channels) {
         check(type, channels);
         Objects.requireNonNull(data, "data");
-        // a small array straight into the thread's block: no object per call but the image
-        DecodeScratch scratch = DecodeScratch.get();
+        // a small array straight into a pooled block: no object per call but the image
+        DecodeScratch scratch = DecodeScratch.take();
         long lent = scratch.lend(data);
         if (lent == 0) {
+            scratch.giveBack();
             try (EncodedData encoded = EncodedData.of(data)) {
                 return decode(encoded, type, channels);
             }
@@ -389,7 +390,7 @@ public final class ImageDecoder {
     private static ImageInfo probe(EncodedData data) {
         // stb's GIF and JPEG probes allocate their decoders through the table
         Allocator.ensureInstalled();
-        return header(data, DecodeScratch.get().out(), "probe image");
+        return header(data, data.scratch().out(), "probe image");
     }
 
     /** stb's probe of the header, for probing and GIF frames (a still decode probes in {@link #checkProbedHeader}). */
@@ -485,7 +486,7 @@ public final class ImageDecoder {
 
     private AnimatedImage decodeFrames(EncodedData data, int channels) {
         Allocator.ensureInstalled();
-        long out = DecodeScratch.get().out();
+        long out = data.scratch().out();
         if (Gif.isGif(data.view())) {
             ImageInfo header = header(data, out, "decode GIF");
             checkPixels(header.width(), header.height(), Gif.countFrames(data.view()), true);
