@@ -377,7 +377,7 @@ public final class Resizer {
                     + " need " + needed);
         }
         long out = base + destination.position();
-        if (out < in.address + in.bytes && in.address < out + needed) {
+        if (out < in.callerAddress + in.bytes && in.callerAddress < out + needed) {
             throw new IllegalArgumentException("destination overlaps the input pixels: stb would read what it writes");
         }
         return out;
@@ -516,12 +516,20 @@ public final class Resizer {
         final ResizeDataType type;
         /** The bytes the input spans, first row to the end of the last. */
         final long bytes;
+        /** Where the caller's pixels are (a direct buffer copied through Java, or {@link #address}): what an output must not overlap. */
+        final long callerAddress;
         private final NativeBuffer owned;
         private final Object keepAlive;
 
         private Input(long address, int width, int height, int strideBytes, PixelLayout layout, ResizeDataType type,
                 NativeBuffer owned, Object keepAlive) {
+            this(address, address, width, height, strideBytes, layout, type, owned, keepAlive);
+        }
+
+        private Input(long address, long callerAddress, int width, int height, int strideBytes, PixelLayout layout,
+                ResizeDataType type, NativeBuffer owned, Object keepAlive) {
             this.address = address;
+            this.callerAddress = callerAddress;
             this.width = width;
             this.height = height;
             this.strideBytes = strideBytes;
@@ -576,12 +584,14 @@ public final class Resizer {
                         + height + " " + layout + " pixels of " + type + " at a stride of " + strideBytes
                         + " need " + needed);
             }
+            long caller = 0;
             if (pixels.isDirect()) {
                 long base = Memory.address(pixels);
                 if (base != 0 && MappedMemory.usableInPlace(base + pixels.position(), needed)) {
                     return new Input(base + pixels.position(), width, height, strideBytes, layout, type, null,
                             pixels);
                 }
+                caller = base == 0 ? 0 : base + pixels.position();
             }
             NativeBuffer copy = NativeBuffer.allocate(needed);
             try {
@@ -590,7 +600,8 @@ public final class Resizer {
                 copy.close();
                 throw e;
             }
-            return new Input(copy.address(), width, height, strideBytes, layout, type, copy, null);
+            return new Input(copy.address(), caller != 0 ? caller : copy.address(), width, height, strideBytes, layout,
+                    type, copy, null);
         }
 
         Image result(long address, Image.Release release, int width, int height) {
