@@ -42,6 +42,7 @@ public final class MutationRun {
         Map<String, Class<? extends MutationFamily>> families = new java.util.LinkedHashMap<>();
         families.put("fonts", FontMutations.class);
         families.put("images", ImageMutations.class);
+        families.put("images-crafted", CraftedImageMutations.class);
         families.put("ogg", VorbisMutations.class);
         families.put("ogg-crafted", CraftedOggMutations.class);
         return java.util.Collections.unmodifiableMap(families);
