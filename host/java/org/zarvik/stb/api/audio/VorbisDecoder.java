@@ -191,12 +191,13 @@ public final class VorbisDecoder implements AutoCloseable {
         try (FileChannel channel = FileChannel.open(file, StandardOpenOption.READ)) {
             long size = channel.size();
             ByteBuffer head = ByteBuffer.allocate((int) Math.min(size, 64 * 1024));
+            HeaderCheck.Progress check = new HeaderCheck.Progress(what);
             while (true) {
                 while (head.hasRemaining() && channel.read(head) >= 0) {
                     // fill
                 }
                 head.flip();
-                if (HeaderCheck.check(head, what) == HeaderCheck.Result.SAFE) {
+                if (check.check(head) == HeaderCheck.Result.SAFE) {
                     return;
                 }
                 if (head.limit() >= size) {
