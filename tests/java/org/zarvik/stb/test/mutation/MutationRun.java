@@ -41,7 +41,9 @@ public final class MutationRun {
     private static Map<String, Class<? extends MutationFamily>> families() {
         Map<String, Class<? extends MutationFamily>> families = new java.util.LinkedHashMap<>();
         families.put("fonts", FontMutations.class);
+        families.put("crafted-fonts", CraftedFontMutations.class);
         families.put("images", ImageMutations.class);
+        families.put("images-crafted", CraftedImageMutations.class);
         families.put("ogg", VorbisMutations.class);
         families.put("ogg-crafted", CraftedOggMutations.class);
         return java.util.Collections.unmodifiableMap(families);

@@ -100,6 +100,16 @@ class MutationRunTest {
     }
 
     @Test
+    void craftedFontFieldsNeverCrash() throws Exception {
+        MutationRun.Report crafted = neverCrashes(new CraftedFontMutations(), "crafted-fonts", 300);
+        for (String reason : new String[] {"FDSelect maps a glyph to a font dict past the FDArray",
+            "INDEX offset size is not N to N", "composite glyph contains itself"}) {
+            assertTrue(crafted.exceptions().keySet().stream().anyMatch(m -> m.contains(reason)),
+                    reason + " in " + crafted.exceptions().keySet());
+        }
+    }
+
+    @Test
     void imageMutationsNeverCrash() throws Exception {
         MutationRun.Report images = neverCrashes(new ImageMutations(), "images", 500);
         assertTrue(new ImageMutations().inputs().size() >= 15, "every format's fixtures");
@@ -107,6 +117,17 @@ class MutationRunTest {
             "StbException: cannot decode image: Corrupt JPEG", "StbException: cannot decode image: Corrupt GIF",
             "StbException: cannot decode image: PNM file truncated"}) {
             assertTrue(images.exceptions().containsKey(reason), reason + " in " + images.exceptions().keySet());
+        }
+    }
+
+    /** Built images with hostile sizes, counts and flags: refused for the limit's or the format's reason, or decoded. */
+    @Test
+    void craftedImagesNeverCrash() throws Exception {
+        MutationRun.Report images = neverCrashes(new CraftedImageMutations(), "images-crafted", 300);
+        for (String reason : new String[] {"exceeds the decoder's limit of N pixels", "GIF has no frame before its trailer",
+            "Very large image (corrupt?)", "its header gives a size of"}) {
+            assertTrue(images.exceptions().keySet().stream().anyMatch(m -> m.contains(reason)), reason + " in "
+                    + images.exceptions().keySet());
         }
     }
 
