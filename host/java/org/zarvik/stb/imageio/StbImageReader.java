@@ -41,8 +41,8 @@ import org.zarvik.stb.api.image.PixelType;
  * <p>Before decoding, the header is checked against the pixel limit ({@link StbImageReadParam},
  * by default that of {@link ImageDecoder#standard()}); a larger image, or data stb cannot decode,
  * gives an {@link IIOException} that says why. No metadata is read ({@link #getImageMetadata}
- * returns null). stb's process-wide decoder settings
- * ({@link org.zarvik.stb.api.image.DecoderSettings}) apply, as to every decode of the safe API.
+ * returns null). Images are read with the standard decoder's options (upright, as stored); the
+ * raw decoder settings ({@link org.zarvik.stb.api.image.DecoderSettings}) do not reach the reader.
  *
  * <p>Thread safety: not thread-safe, like every {@link ImageReader}; use one reader per thread.
  */
