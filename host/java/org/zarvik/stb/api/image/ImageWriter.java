@@ -12,6 +12,7 @@ import org.zarvik.stb.STBImageWrite;
 import org.zarvik.stb.api.Allocator;
 import org.zarvik.stb.api.StbException;
 import org.zarvik.stb.api.internal.Checks;
+import org.zarvik.stb.host.Memory;
 
 /**
  * Encodes images with stb_image_write as PNG, BMP, TGA, Radiance HDR or JPEG, to a {@link Path},
@@ -19,10 +20,16 @@ import org.zarvik.stb.api.internal.Checks;
  * PNG, BMP, TGA and JPEG take 8-bit pixels, HDR float pixels.
  *
  * <p>The image is encoded in memory first, then written; a file is only created once encoding
- * has succeeded. The process-wide options of {@link WriterSettings} (PNG compression level and
- * filter, TGA run-length encoding, flip on write) apply to every encode; this class never changes
- * them. BMP files store RGB (and alpha for 4 channels); JPEG ignores alpha; grey is written as
- * grey where the format has it.
+ * has succeeded. BMP files store RGB (and alpha for 4 channels); JPEG ignores alpha; grey is
+ * written as grey where the format has it.
+ *
+ * <p><b>Options per call.</b> Each writer carries its own options ({@link #withPngCompressionLevel},
+ * {@link #withPngFilter}, {@link #withTgaRunLengthEncoding}, {@link #withFlipVertically}; the
+ * constants have stb's defaults: level 8, adaptive filters, run-length encoded TGA, no flip), and
+ * each encode applies exactly those: the raw settings of {@link WriterSettings} and other writers'
+ * options never reach it. stb reads these options from process-wide globals, so encodes whose
+ * format reads the same values run in parallel on any number of threads, and an encode whose
+ * values differ waits until those have finished (then it and its like run, and so on in turn).
  *
  * <p>Limits: width and height at most 65535 for JPEG and TGA (their headers hold 16 bits), and at
  * most 1 GiB of pixel data for every format (stb computes sizes in 32-bit ints).
@@ -36,7 +43,7 @@ public final class ImageWriter {
         PNG,
         /** Windows bitmap: 24-bit, or 32-bit with alpha for 4 channels. */
         BMP,
-        /** Targa, run-length encoded or plain as {@link WriterSettings#setTgaRunLengthEncoding} says. */
+        /** Targa, run-length encoded or plain as {@link ImageWriter#withTgaRunLengthEncoding} says. */
         TGA,
         /** Radiance RGBE, from float pixels. */
         HDR,
@@ -44,14 +51,14 @@ public final class ImageWriter {
         JPEG
     }
 
-    /** PNG with the process-wide options. */
-    public static final ImageWriter PNG = new ImageWriter(Format.PNG, 0);
+    /** PNG at compression level 8 with adaptive filters. */
+    public static final ImageWriter PNG = new ImageWriter(Format.PNG, 0, WriteOptionsGate.STB_DEFAULTS);
     /** BMP. */
-    public static final ImageWriter BMP = new ImageWriter(Format.BMP, 0);
-    /** TGA with the process-wide RLE option. */
-    public static final ImageWriter TGA = new ImageWriter(Format.TGA, 0);
+    public static final ImageWriter BMP = new ImageWriter(Format.BMP, 0, WriteOptionsGate.STB_DEFAULTS);
+    /** Run-length encoded TGA. */
+    public static final ImageWriter TGA = new ImageWriter(Format.TGA, 0, WriteOptionsGate.STB_DEFAULTS);
     /** Radiance HDR. */
-    public static final ImageWriter HDR = new ImageWriter(Format.HDR, 0);
+    public static final ImageWriter HDR = new ImageWriter(Format.HDR, 0, WriteOptionsGate.STB_DEFAULTS);
 
     private static final long MAX_PIXEL_BYTES = 1L << 30;
     private static final int MAX_16_BIT_SIZE = 65535;
@@ -59,10 +66,110 @@ public final class ImageWriter {
 
     private final Format format;
     private final int quality;
+    private final long options; // packed as WriteOptionsGate packs them
 
-    private ImageWriter(Format format, int quality) {
+    private ImageWriter(Format format, int quality, long options) {
         this.format = format;
         this.quality = quality;
+        this.options = options;
+    }
+
+    /**
+     * A writer like this one with another PNG compression level: the effort of stb's compressor
+     * (the length of its match chains); values below 5 act as 5. Only PNG reads it.
+     *
+     * @param level 0 to 100 (standard: 8)
+     * @return the new writer
+     * @throws IllegalArgumentException if {@code level} is outside that range
+     */
+    public ImageWriter withPngCompressionLevel(int level) {
+        Checks.range("level", level, 0, 100);
+        return with(WriteOptionsGate.pack(level, WriteOptionsGate.filter(options), tgaRunLengthEncoding(),
+                flipVertically()));
+    }
+
+    /**
+     * A writer like this one with one PNG filter for every row, or {@link PngFilter#ADAPTIVE}
+     * (the standard) to let stb choose each row's. Only PNG reads it.
+     *
+     * @param filter the filter
+     * @return the new writer
+     * @throws NullPointerException if {@code filter} is null
+     */
+    public ImageWriter withPngFilter(PngFilter filter) {
+        Objects.requireNonNull(filter, "filter");
+        return with(WriteOptionsGate.pack(pngCompressionLevel(), filter.value, tgaRunLengthEncoding(),
+                flipVertically()));
+    }
+
+    /**
+     * A writer like this one that writes TGA run-length encoded (the standard) or plain. Only TGA
+     * reads it.
+     *
+     * @param runLengthEncoded true for run-length encoding
+     * @return the new writer
+     */
+    public ImageWriter withTgaRunLengthEncoding(boolean runLengthEncoded) {
+        return with(WriteOptionsGate.pack(pngCompressionLevel(), WriteOptionsGate.filter(options), runLengthEncoded,
+                flipVertically()));
+    }
+
+    /**
+     * A writer like this one that writes the rows in reverse order, so the file holds the image
+     * upside down, or as given (the standard). Every format reads it.
+     *
+     * @param flip whether to flip
+     * @return the new writer
+     */
+    public ImageWriter withFlipVertically(boolean flip) {
+        return with(WriteOptionsGate.pack(pngCompressionLevel(), WriteOptionsGate.filter(options),
+                tgaRunLengthEncoding(), flip));
+    }
+
+    private ImageWriter with(long changed) {
+        return new ImageWriter(format, quality, changed);
+    }
+
+    /**
+     * The PNG compression level.
+     *
+     * @return 0 to 100
+     */
+    public int pngCompressionLevel() {
+        return WriteOptionsGate.level(options);
+    }
+
+    /**
+     * The PNG filter.
+     *
+     * @return the filter, {@link PngFilter#ADAPTIVE} for stb's choice per row
+     */
+    public PngFilter pngFilter() {
+        int value = WriteOptionsGate.filter(options);
+        for (PngFilter filter : PngFilter.values()) {
+            if (filter.value == value) {
+                return filter;
+            }
+        }
+        throw new AssertionError(value);
+    }
+
+    /**
+     * Whether TGA is run-length encoded.
+     *
+     * @return true for run-length encoding
+     */
+    public boolean tgaRunLengthEncoding() {
+        return WriteOptionsGate.runLength(options);
+    }
+
+    /**
+     * Whether rows are written in reverse order.
+     *
+     * @return true when flipping
+     */
+    public boolean flipVertically() {
+        return WriteOptionsGate.flip(options);
     }
 
     /**
@@ -73,7 +180,7 @@ public final class ImageWriter {
      * @throws IllegalArgumentException if {@code quality} is outside 1..100
      */
     public static ImageWriter jpeg(int quality) {
-        return new ImageWriter(Format.JPEG, Checks.range("quality", quality, 1, 100));
+        return new ImageWriter(Format.JPEG, Checks.range("quality", quality, 1, 100), WriteOptionsGate.STB_DEFAULTS);
     }
 
     /**
@@ -85,7 +192,7 @@ public final class ImageWriter {
      */
     public static ImageWriter of(Format format) {
         Objects.requireNonNull(format, "format");
-        return format == Format.JPEG ? jpeg(DEFAULT_JPEG_QUALITY) : new ImageWriter(format, 0);
+        return format == Format.JPEG ? jpeg(DEFAULT_JPEG_QUALITY) : new ImageWriter(format, 0, WriteOptionsGate.STB_DEFAULTS);
     }
 
     /**
@@ -261,12 +368,15 @@ public final class ImageWriter {
     private WriteSink encode(long address, int width, int height, int channels, int stride, Image owner) {
         Allocator.ensureInstalled();
         WriteSink sink = new WriteSink();
+        long reads = format == Format.PNG ? WriteOptionsGate.PNG_READS
+                : format == Format.TGA ? WriteOptionsGate.TGA_READS : WriteOptionsGate.OTHERS_READ;
+        WriteOptionsGate.enter(options, reads);
         try {
             long f = sink.function(), c = sink.context();
             int ok;
             switch (format) {
                 case PNG:
-                    ok = STBImageWrite.nstbi_write_png_to_func(f, c, width, height, channels, address, stride);
+                    ok = encodePng(f, c, width, height, channels, address, stride, pngCompressionLevel());
                     break;
                 case BMP:
                     ok = STBImageWrite.nstbi_write_bmp_to_func(f, c, width, height, channels, address);
@@ -290,7 +400,20 @@ public final class ImageWriter {
         } catch (RuntimeException | Error e) {
             sink.close();
             throw e;
+        } finally {
+            WriteOptionsGate.leave();
         }
+    }
+
+    /**
+     * stb's PNG encoder at compression level {@code level}, which the gate has put in stb's global
+     * for this call (the level is passed explicitly so that a compressor taking it per call can
+     * replace stb's).
+     */
+    private static int encodePng(long function, long context, int width, int height, int channels, long address,
+            int stride, int level) {
+        assert level == Memory.getInt(STBImageWrite.nstbi_write_png_compression_level());
+        return STBImageWrite.nstbi_write_png_to_func(function, context, width, height, channels, address, stride);
     }
 
     // The three ways out of an encoded sink, each closing it; shared by the Image and PixelData forms.
@@ -321,6 +444,16 @@ public final class ImageWriter {
 
     @Override
     public String toString() {
-        return format == Format.JPEG ? "ImageWriter[JPEG, quality " + quality + "]" : "ImageWriter[" + format + "]";
+        String flip = flipVertically() ? ", flipped" : "";
+        switch (format) {
+            case JPEG:
+                return "ImageWriter[JPEG, quality " + quality + flip + "]";
+            case PNG:
+                return "ImageWriter[PNG, level " + pngCompressionLevel() + ", filter " + pngFilter() + flip + "]";
+            case TGA:
+                return "ImageWriter[TGA, " + (tgaRunLengthEncoding() ? "run-length encoded" : "plain") + flip + "]";
+            default:
+                return "ImageWriter[" + format + flip + "]";
+        }
     }
 }
