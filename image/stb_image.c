@@ -30,16 +30,18 @@
 typedef struct {
    const stbi_uc *data;
    int length, position, cut_short;
+   const char *buffer; /* the context's own buffer: a read into it only refills, wanting no set count */
 } zarvik__input;
 
 static int zarvik__read(void *user, char *out, int size)
 {
    zarvik__input *in = (zarvik__input *) user;
    int left = in->length - in->position;
-   if (left <= 0) {
+   if (left <= 0 || (size > left && out != in->buffer)) {
+      /* a refill finding nothing, or stbi__getn wanting more than there is */
       in->cut_short = 1;
-      return 0;
    }
+   if (left <= 0) return 0;
    if (size > left) size = left;
    memcpy(out, in->data + in->position, (size_t) size);
    in->position += size;
@@ -172,8 +174,8 @@ void *zarvik_stbi_load_with(unsigned char const *buffer, int len, int *x, int *y
                             int bits, int flags, float hdr_to_ldr_gamma, float hdr_to_ldr_scale,
                             float ldr_to_hdr_gamma, float ldr_to_hdr_scale, int *cut_short)
 {
-   zarvik__input in = {buffer, len, 0, 0};
    stbi__context s;
+   zarvik__input in = {buffer, len, 0, 0, (const char *) s.buffer_start};
    void *result;
    zarvik__flags saved = zarvik__swap_flags(flags);
    stbi__start_callbacks(&s, (stbi_io_callbacks *) &zarvik__callbacks, &in);
@@ -187,8 +189,8 @@ void *zarvik_stbi_load_with(unsigned char const *buffer, int len, int *x, int *y
 unsigned char *zarvik_stbi_load_gif_with(unsigned char const *buffer, int len, int **delays, int *x, int *y,
                                          int *z, int *comp, int req_comp, int flags, int *cut_short)
 {
-   zarvik__input in = {buffer, len, 0, 0};
    stbi__context s;
+   zarvik__input in = {buffer, len, 0, 0, (const char *) s.buffer_start};
    unsigned char *result;
    zarvik__flags saved = zarvik__swap_flags(flags);
    stbi__start_callbacks(&s, (stbi_io_callbacks *) &zarvik__callbacks, &in);

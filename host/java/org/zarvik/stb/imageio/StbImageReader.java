@@ -149,10 +149,7 @@ public final class StbImageReader extends ImageReader {
         processImageStarted(imageIndex);
         byte[] encoded = allData();
         PixelType type = header.isHdr() ? PixelType.FLOAT : header.is16Bit() ? PixelType.UINT16 : PixelType.UINT8;
-        String shortfall = DataLength.shortfall(format, encoded);
-        if (shortfall != null) {
-            throw new IIOException("cannot decode " + format + " image: the file is truncated: " + shortfall);
-        }
+        // a file whose data ends before its pixels do is refused by the decoder ("truncated")
         // stb's PIC decoder dereferences its freed result when a damaged file fails and fewer than
         // four channels are asked for; with four it reports the failure. Alpha is dropped after.
         boolean picAsRgba = format == StbFormat.PIC && header.channels() != 4;
