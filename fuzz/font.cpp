@@ -5,29 +5,9 @@
 
 #include "font_check.h"
 #include "natives.hpp"
+#include "org_zarvik_stb_STBTruetype.h"
 
 using namespace fuzz;
-
-extern "C" {
-JNIEXPORT jint JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1InitFont(JNIEnv *, jclass, jlong, jlong, jint);
-JNIEXPORT jint JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1FindGlyphIndex(JNIEnv *, jclass, jlong, jint);
-JNIEXPORT jfloat JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1ScaleForPixelHeight(JNIEnv *, jclass, jlong, jfloat);
-JNIEXPORT void JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1GetFontVMetrics__JJJJ(JNIEnv *, jclass, jlong, jlong,
-                                                                                   jlong, jlong);
-JNIEXPORT jint JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1GetGlyphKernAdvance(JNIEnv *, jclass, jlong, jint, jint);
-JNIEXPORT jint JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1GetKerningTableLength(JNIEnv *, jclass, jlong);
-JNIEXPORT jint JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1GetGlyphShape(JNIEnv *, jclass, jlong, jint, jlong);
-JNIEXPORT void JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1FreeShape(JNIEnv *, jclass, jlong, jlong);
-JNIEXPORT jlong JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1GetCodepointBitmap__JFFIJJJJ(JNIEnv *, jclass, jlong,
-                                                                                            jfloat, jfloat, jint, jlong,
-                                                                                            jlong, jlong, jlong);
-JNIEXPORT void JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1FreeBitmap(JNIEnv *, jclass, jlong, jlong);
-JNIEXPORT jlong JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1GetCodepointSDF__JFIIBFJJJJ(JNIEnv *, jclass, jlong,
-                                                                                           jfloat, jint, jint, jbyte,
-                                                                                           jfloat, jlong, jlong, jlong,
-                                                                                           jlong);
-JNIEXPORT void JNICALL Java_org_zarvik_stb_STBTruetype_nstbtt_1FreeSDF(JNIEnv *, jclass, jlong, jlong);
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

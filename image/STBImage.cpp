@@ -381,4 +381,9 @@ JNIEXPORT jint JNICALL Java_org_zarvik_stb_STBImage_nstbi_1zlib_1decode_1noheade
     return stbi_zlib_decode_noheader_buffer(Address(obuffer), olen, Address(ibuffer), ilen);
 }
 
+JNIEXPORT void JNICALL Java_org_zarvik_stb_STBImage_stbi_1zlib_1set_1output_1limit_1thread(JNIEnv *, jclass, jint limit)
+{
+    stbi_zlib_set_output_limit_thread(limit);
+}
+
 } // extern "C"

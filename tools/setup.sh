@@ -1,11 +1,24 @@
 #!/usr/bin/env bash
-# Installs the build and test dependencies from Debian's archive (needs root or sudo), and the
-# packages named as arguments (tools/sanitize.sh adds clang and its sanitizer runtimes).
+# Installs what the build needs from Debian's or Ubuntu's archive through apt (as root, or through
+# sudo otherwise): with --library what the library, the jars, the tool and the demo need; without
+# it the test suite's and the benchmark's tools too; and the packages named as arguments
+# (tools/sanitize.sh adds clang and its sanitizer runtimes).
+#   tools/setup.sh [--library] [PACKAGE...]
 set -euo pipefail
-packages=(build-essential cmake patch openjdk-17-jdk-headless junit5 binutils python3 python3-fonttools
-          fonts-dejavu-core vorbis-tools libjorbis-java
-          maven libmaven-install-plugin-java libmaven-compiler-plugin-java libmaven-jar-plugin-java
-          libmaven-resources-plugin-java libsurefire-java "$@")
+library=(build-essential cmake patch openjdk-17-jdk-headless fonts-dejavu-core)
+tests=(binutils python3 python3-fonttools vorbis-tools libjorbis-java junit5
+       maven libmaven-install-plugin-java libmaven-compiler-plugin-java libmaven-jar-plugin-java
+       libmaven-resources-plugin-java libsurefire-java)
+if [ "${1:-}" = --library ]; then
+  shift
+  packages=("${library[@]}" "$@")
+else
+  packages=("${library[@]}" "${tests[@]}" "$@")
+fi
+if ! command -v dpkg-query >/dev/null || ! command -v apt-get >/dev/null; then
+  echo "tools/setup.sh installs through apt (Debian, Ubuntu); elsewhere install the equivalents of: ${packages[*]}" >&2
+  exit 1
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -622,6 +622,58 @@ static const char *cff_private(const uint8_t *cff, uint32_t len, cbuf *dict)
     return cff_index(cff, len, (u64)location[1] + subrs, &index, &end, "CFF: Subrs INDEX lies outside the table");
 }
 
+/* stbtt__cid_get_glyph_subrs: the font dict stb picks for a glyph is looked up in the FDArray
+ * without comparing it with the count, and a glyph that no range covers gets dict -1. So every
+ * value FDSelect holds must name a dict the FDArray has, and every glyph must be covered. */
+static const char *check_fdselect(const face *f, const uint8_t *cff, uint32_t len, uint32_t fdselect, unsigned dicts)
+{
+    if (dicts == 0)
+        return "CFF: FDArray holds no font dict";
+    if (!fits(len, fdselect, 1))
+        return "CFF: FDSelect lies outside the table";
+    const uint8_t *s = cff + fdselect;
+    unsigned format = s[0];
+    if (format == 0) {
+        if (!fits(len, fdselect, 1 + (u64)f->num_glyphs))
+            return "CFF: FDSelect runs past the table";
+        for (unsigned g = 0; g < f->num_glyphs; g++)
+            if (s[1 + g] >= dicts)
+                return "CFF: FDSelect maps a glyph to a font dict past the FDArray";
+        return NULL;
+    }
+    if (format != 3)
+        return "CFF: FDSelect format is neither 0 nor 3";
+    if (!fits(len, fdselect, 5) || !fits(len, fdselect, 5 + 3 * (u64)u16at(s + 1)))
+        return "CFF: FDSelect runs past the table";
+    unsigned ranges = u16at(s + 1), start = u16at(s + 3);
+    /* stb takes the first range with start <= glyph < end, each range starting where the one
+     * before it ended; count how many ranges cover each glyph. */
+    int32_t *cover = calloc((size_t)f->num_glyphs + 1, sizeof *cover);
+    if (!cover)
+        return "CFF: out of memory for the check";
+    const char *failure = NULL;
+    for (unsigned i = 0; i < ranges && !failure; i++) {
+        const uint8_t *r = s + 5 + 3 * (u64)i;
+        unsigned dict = r[0], end = u16at(r + 1);
+        if (dict >= dicts)
+            failure = "CFF: FDSelect maps a glyph to a font dict past the FDArray";
+        unsigned last = end < f->num_glyphs ? end : f->num_glyphs;
+        if (start < last) {
+            cover[start]++;
+            cover[last]--;
+        }
+        start = end;
+    }
+    int32_t covering = 0;
+    for (unsigned g = 0; g < f->num_glyphs && !failure; g++) {
+        covering += cover[g];
+        if (covering <= 0)
+            failure = "CFF: FDSelect leaves a glyph without a font dict";
+    }
+    free(cover);
+    return failure;
+}
+
 static const char *check_cff(face *f)
 {
     if (!f->cff.off)
@@ -663,13 +715,7 @@ static const char *check_cff(face *f)
             cbuf dict = index_get(dicts, (int)i);
             TRY(cff_private(cff, len, &dict));
         }
-        if (!fits(len, fdselect, 1))
-            return "CFF: FDSelect lies outside the table";
-        unsigned format = cff[fdselect];
-        if (format == 0 && !fits(len, fdselect, 1 + (u64)f->num_glyphs))
-            return "CFF: FDSelect runs past the table";
-        if (format == 3 && (!fits(len, fdselect, 5) || !fits(len, fdselect, 5 + 3 * (u64)u16at(cff + fdselect + 1))))
-            return "CFF: FDSelect runs past the table";
+        TRY(check_fdselect(f, cff, len, fdselect, count));
     }
     return NULL;
 }

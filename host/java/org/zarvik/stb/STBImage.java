@@ -171,4 +171,12 @@ public final class STBImage {
     public static native int nstbi_zlib_decode_buffer(long obuffer, int olen, long ibuffer, int ilen);
 
     public static native int nstbi_zlib_decode_noheader_buffer(long obuffer, int olen, long ibuffer, int ilen);
+
+    /**
+     * The calling thread's cap on what the growable zlib decoders and the PNG decoder inflate to,
+     * first block included; a negative {@code limit} lifts it (the default). A decode that needs
+     * more fails with the message "Inflated data over the limit". Set it and decode in one
+     * uninterrupted sequence on one thread, and lift it afterwards.
+     */
+    public static native void stbi_zlib_set_output_limit_thread(int limit);
 }

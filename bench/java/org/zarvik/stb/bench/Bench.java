@@ -46,7 +46,8 @@ import org.zarvik.stb.host.Memory;
 
 /**
  * Measures libzarvik_stb.so on this machine and prints a results table, with a bar chart of the
- * ratios beside it. {@code --smoke} runs every measurement once over tiny inputs.
+ * ratios beside it. {@code --smoke} runs every measurement once over tiny inputs; {@code
+ * --safe-api} runs only the rows of the safe API against its address forms.
  * <ol>
  * <li>The boundary: the smallest natives through the JVM against the same stb functions called
  * from C in this process, and array overloads against address forms; the safe API against the
@@ -85,9 +86,11 @@ public final class Bench {
         boolean smoke = false;
         Path out = Paths.get("bench-results");
         String flagsChild = null;
+        boolean safeApiOnly = false;
         for (int i = 0; i < args.length; i++) {
             switch (args[i]) {
                 case "--smoke" -> smoke = true;
+                case "--safe-api" -> safeApiOnly = true;
                 case "--out" -> out = Paths.get(args[++i]);
                 case "--flags-child" -> flagsChild = args[++i];
                 default -> throw new IllegalArgumentException("unknown argument " + args[i]);
@@ -100,6 +103,11 @@ public final class Bench {
         }
         Allocators.installLibc();
         Bench bench = new Bench(smoke, out);
+        if (safeApiOnly) {
+            bench.safeApi();
+            bench.report();
+            return;
+        }
         bench.boundary();
         bench.safeApi();
         bench.families();

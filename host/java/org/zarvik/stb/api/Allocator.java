@@ -1,5 +1,10 @@
 package org.zarvik.stb.api;
 
+import java.io.IOException;
+import java.io.UncheckedIOException;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.List;
 import org.zarvik.stb.LibSTB;
 import org.zarvik.stb.host.Allocators;
 
@@ -14,6 +19,7 @@ import org.zarvik.stb.host.Allocators;
  * <p>Thread safety: all methods may be called from any thread; installation happens exactly once.
  */
 public final class Allocator {
+    private static final String MAPS = "/proc/self/maps";
     private static volatile boolean installed;
 
     private Allocator() {}
@@ -35,7 +41,10 @@ public final class Allocator {
     }
 
     /**
-     * Installs a table of native allocator functions, given by address, for all later use.
+     * Installs a table of native allocator functions, given by address, for all later use. Each
+     * address must lie in the executable code of a library loaded from a file (checked against the
+     * process's memory map), so a number that is no function is refused rather than jumped to;
+     * that each is the allocator function it claims to be remains the caller's promise.
      *
      * @param malloc address of a {@code void *(size_t)} malloc
      * @param calloc address of a {@code void *(size_t, size_t)} calloc
@@ -43,7 +52,8 @@ public final class Allocator {
      * @param free address of a {@code void (void *)} free
      * @param alignedAlloc address of a {@code void *(size_t alignment, size_t size)} aligned allocation
      * @param alignedFree address of the {@code void (void *)} that frees aligned blocks
-     * @throws IllegalArgumentException if any address is 0
+     * @throws IllegalArgumentException if any address is 0 or lies outside the code of every
+     *     library loaded from a file (the raw layer's {@link Allocators#install} takes any table)
      * @throws IllegalStateException if a table is already installed (explicitly or by first use)
      */
     public static void install(long malloc, long calloc, long realloc, long free, long alignedAlloc,
@@ -55,6 +65,14 @@ public final class Allocator {
                 throw new IllegalArgumentException(names[i] + " address is 0; every entry of the table must be a function");
             }
         }
+        for (int i = 0; i < table.length; i++) {
+            if (!inLoadedCode(table[i])) {
+                throw new IllegalArgumentException(names[i] + " address 0x" + Long.toHexString(table[i])
+                        + " is not in the code of any library loaded from a file (" + MAPS
+                        + "); the table must hold functions. A table of other addresses can only be installed"
+                        + " through the raw layer, org.zarvik.stb.host.Allocators");
+            }
+        }
         synchronized (Allocator.class) {
             if (installed) {
                 throw new IllegalStateException("the allocator table is already installed and in use; install before the first API call");
@@ -62,6 +80,34 @@ public final class Allocator {
             LibSTB.setupMalloc(malloc, calloc, realloc, free, alignedAlloc, alignedFree);
             installed = true;
         }
+    }
+
+    /**
+     * Whether {@code address} lies in an executable mapping of a file, as the process's memory map
+     * lists it: the least a function of a loaded library satisfies.
+     */
+    private static boolean inLoadedCode(long address) {
+        List<String> maps;
+        try {
+            maps = Files.readAllLines(Path.of(MAPS));
+        } catch (IOException e) {
+            throw new UncheckedIOException("cannot read " + MAPS + " to check the allocator table", e);
+        }
+        for (String line : maps) {
+            // start-end perms offset dev inode path
+            String[] fields = line.trim().split("\\s+", 6);
+            if (fields.length < 6 || fields[1].length() < 3 || fields[1].charAt(2) != 'x'
+                    || !fields[5].startsWith("/")) {
+                continue;
+            }
+            int dash = fields[0].indexOf('-');
+            long start = Long.parseUnsignedLong(fields[0].substring(0, dash), 16);
+            long end = Long.parseUnsignedLong(fields[0].substring(dash + 1), 16);
+            if (Long.compareUnsigned(address, start) >= 0 && Long.compareUnsigned(address, end) < 0) {
+                return true;
+            }
+        }
+        return false;
     }
 
     /**

@@ -120,8 +120,7 @@ public final class ApiMisuseInChild {
 
     /** Runs {@code name} in a child JVM and fails unless it ends normally. */
     public static void runInChild(String name) throws Exception {
-        ProcessBuilder builder = new ProcessBuilder(ChildVm.testMain(List.of(), ApiMisuseInChild.class, name));
-        builder.environment().put("MALLOC_PERTURB_", "165");
+        ProcessBuilder builder = ChildVm.dirtyHeap(new ProcessBuilder(ChildVm.testMain(List.of(), ApiMisuseInChild.class, name)));
         ChildVm.Run child = ChildVm.run(builder);
         String output = child.output();
         assertEquals(0, child.status(), output);

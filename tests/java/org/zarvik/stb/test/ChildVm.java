@@ -54,12 +54,9 @@ public final class ChildVm {
     }
 
     static Run run(Class<?> main, String... args) throws IOException, InterruptedException {
-        List<String> command = new ArrayList<>();
-        command.addAll(launcher());
-        command.add("-Djava.awt.headless=true");
+        List<String> command = new ArrayList<>(jvm());
         // A crash report goes with the test's files, not into the working directory.
         command.add("-XX:ErrorFile=" + TestSupport.workDir("child-vm").resolve("hs_err_%p.log"));
-        command.add("-XX:-CreateCoredumpOnCrash");
         // Short-lived: start fast rather than compile well.
         command.add("-XX:TieredStopAtLevel=1");
         command.add("-XX:+UseSerialGC");
@@ -79,8 +76,7 @@ public final class ChildVm {
      * every path the build gives the tests; {@code options} go first.
      */
     public static List<String> testMain(List<String> options, Class<?> main, String... args) {
-        List<String> command = new ArrayList<>();
-        command.addAll(launcher());
+        List<String> command = new ArrayList<>(jvm());
         command.addAll(options);
         command.addAll(forwarded("zarvik.stb.library", "zarvik.stb.hostsupport", "zarvik.stb.testsupport",
                 "zarvik.stb.source", "zarvik.stb.workdir"));
@@ -94,6 +90,30 @@ public final class ChildVm {
     /** The command that starts a JVM like this one (a launcher, or an emulator and a launcher). */
     public static List<String> launcher() {
         return TestSupport.javaCommand();
+    }
+
+    /**
+     * The options every child JVM of the tests gets: no display, and no core dump when it crashes
+     * (a crash that a test provokes on purpose must not fill the disk).
+     */
+    public static List<String> settings() {
+        return List.of("-Djava.awt.headless=true", "-XX:-CreateCoredumpOnCrash");
+    }
+
+    /** The start of every child JVM's command: {@link #launcher()}, then {@link #settings()}. */
+    public static List<String> jvm() {
+        List<String> command = new ArrayList<>(launcher());
+        command.addAll(settings());
+        return command;
+    }
+
+    /**
+     * Keeps the child's heap dirty: glibc fills memory on allocation and on release, so that memory
+     * read before it is written, or after it is freed, shows.
+     */
+    public static ProcessBuilder dirtyHeap(ProcessBuilder builder) {
+        builder.environment().put("MALLOC_PERTURB_", "165");
+        return builder;
     }
 
     /** {@code -Dname=value} for each property as this VM has it: the paths the build gave the tests. */

@@ -64,8 +64,7 @@ public final class CliRunner {
     }
 
     private static List<String> command(List<String> options, String classPath, String... mainAndArgs) {
-        List<String> command = new ArrayList<>(ChildVm.launcher());
-        command.add("-Djava.awt.headless=true");
+        List<String> command = new ArrayList<>(ChildVm.jvm());
         command.addAll(options);
         command.addAll(ChildVm.forwarded("zarvik.stb.library", "zarvik.stb.hostsupport"));
         command.add("-cp");

@@ -15,7 +15,7 @@ import org.zarvik.stb.test.ChildVm.Run;
 class FontArrayPinningTest {
     static Run run(String probeCase) throws Exception {
         return CliRunner.java(TestSupport.workDir("font-pinning"),
-                List.of("-Xcheck:jni", "-XX:-CreateCoredumpOnCrash"), FontPinningProbe.class.getName(),
+                List.of("-Xcheck:jni"), FontPinningProbe.class.getName(),
                 Fonts.fixture("kern.ttf").toString(), probeCase);
     }
 

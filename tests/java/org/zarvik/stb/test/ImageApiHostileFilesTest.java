@@ -41,7 +41,7 @@ class ImageApiHostileFilesTest {
         Path probe = TestSupport.workDir("api-image-hostile").resolve("Probe.java");
         Files.writeString(probe, PROBE);
         Path gif = TestSupport.sourceDir().resolve("tests/fixtures/reliability/gif_flip_slices_overflow.gif");
-        Run run = CliRunner.java(probe.getParent(), List.of("-XX:-CreateCoredumpOnCrash"), probe.toString(),
+        Run run = CliRunner.java(probe.getParent(), List.of(), probe.toString(),
                 gif.toString());
         assertEquals(0, run.status(), run.output());
         for (int channels = 0; channels <= 4; channels++) {

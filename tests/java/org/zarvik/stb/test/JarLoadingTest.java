@@ -104,7 +104,7 @@ class JarLoadingTest {
     /** The probe's command line: the JVM's command, the options, the class path of the jar and the probe. */
     static List<String> probeCommand(List<String> java, Path jarFile, Path cache, List<String> options) {
         List<String> command = new ArrayList<>(java);
-        command.add("-Djava.awt.headless=true");
+        command.addAll(ChildVm.settings());
         if (cache != null) {
             command.add("-Dzarvik.stb.cache=" + cache);
         }
@@ -195,12 +195,17 @@ class JarLoadingTest {
 
     // ---- Extraction and reuse ---------------------------------------------------------------------
 
-    /** The jar on the class path, or as the automatic module org.zarvik.stb on the module path. */
+    /** The jar on the class path, or as the module org.zarvik.stb on the module path. */
     enum Launch { CLASS_PATH, MODULE_PATH }
 
-    /** The probe's command line with the jar on the module path, the probe alone on the class path. */
+    /**
+     * The probe's command line with the jar on the module path, the probe alone on the class path.
+     * The probe drives the raw natives with their helpers (allocator table, record layouts), which
+     * the module keeps to itself: it exports them to the probe as a raw-layer user does.
+     */
     static List<String> onModulePath(List<String> java, Path cache, String... options) {
-        List<String> all = new ArrayList<>(List.of("--module-path", jar.toString(), "--add-modules", "org.zarvik.stb"));
+        List<String> all = new ArrayList<>(List.of("--module-path", jar.toString(), "--add-modules", "org.zarvik.stb",
+                "--add-exports", "org.zarvik.stb/org.zarvik.stb.host=ALL-UNNAMED"));
         all.addAll(List.of(options));
         List<String> command = probeCommand(java, jar, cache, all);
         command.set(command.indexOf("-cp") + 1, probeClasses.toString());
@@ -592,7 +597,8 @@ class JarLoadingTest {
                         "--enable-native-access=org.zarvik.stb", "-cp", probeClasses.toString()));
         for (List<String> launch : launches) {
             List<String> command = new ArrayList<>(java);
-            command.addAll(List.of("-Djava.awt.headless=true", "-Dzarvik.stb.cache=" + cache));
+            command.addAll(ChildVm.settings());
+            command.add("-Dzarvik.stb.cache=" + cache);
             command.addAll(launch);
             command.addAll(List.of(ApiProbe.class.getName(), TestSupport.sourceDir().toAbsolutePath().toString(),
                     base.resolve("api-out-" + CHILDREN.incrementAndGet()).toString()));

@@ -29,6 +29,7 @@ import org.zarvik.stb.host.Layouts.StbrpRect;
 import org.zarvik.stb.test.TestSupport.NativeBlock;
 import org.zarvik.stb.test.TestSupport.NativeBytes;
 import org.zarvik.stb.test.fixture.CountingAllocators;
+import org.zarvik.stb.test.fixture.FontBuilder;
 import org.zarvik.stb.test.fixture.HeapUsage;
 import org.zarvik.stb.test.fixture.ResizeRecord;
 import org.zarvik.stb.test.fixture.WriteBuffer;
@@ -53,6 +54,8 @@ final class MendedFaults {
         CASES.put("vorbisCommentLengths", new Case(MendedFaults::vorbisCommentLengths, List.of()));
         // The interpreter only, so that no JIT compilation allocates from libc's heap while it is measured.
         CASES.put("vorbisFailedOpenLeaksNothing", new Case(MendedFaults::vorbisFailedOpenLeaksNothing, List.of("-Xint")));
+        CASES.put("vorbisResidueScratchInTheBuffer", new Case(MendedFaults::vorbisResidueScratchInTheBuffer, List.of()));
+        CASES.put("vorbisSixteenSubmaps", new Case(MendedFaults::vorbisSixteenSubmaps, List.of()));
         CASES.put("resizeSplitsMatchTheWhole", new Case(MendedFaults::resizeSplitsMatchTheWhole, List.of()));
         CASES.put("resizeEdgeCoefficients", new Case(MendedFaults::resizeEdgeCoefficients, List.of()));
         CASES.put("resizeWrapBoxPastTheRange", new Case(MendedFaults::resizeWrapBoxPastTheRange, List.of()));
@@ -65,6 +68,8 @@ final class MendedFaults {
         CASES.put("sdfOutlineStartingWithALine", new Case(MendedFaults::sdfOutlineStartingWithALine, List.of()));
         CASES.put("picFailedDecode", new Case(MendedFaults::picFailedDecode, List.of()));
         CASES.put("resizeIntSizes", new Case(MendedFaults::resizeIntSizes, List.of()));
+        CASES.put("cffFontDictPastTheArray", new Case(MendedFaults::cffFontDictPastTheArray, List.of()));
+        CASES.put("bakeGlyphWiderThanTheAtlas", new Case(MendedFaults::bakeGlyphWiderThanTheAtlas, List.of()));
     }
 
     public static void main(String[] args) {
@@ -293,6 +298,93 @@ final class MendedFaults {
         long grown = HeapUsage.inUse() - before;
         // The leak was 6568 bytes an open, 1.9 MB over these opens.
         assertTrue(grown < 6568L * opens / 8, "libc's heap grew by " + grown + " bytes over " + opens + " opens");
+    }
+
+    static byte[] crafted(String name) {
+        return Fonts.read(TestSupport.sourceDir().resolve("tests/fixtures/crafted").resolve(name));
+    }
+
+    /**
+     * A stream whose setup leaves between half a block and a whole block of a 4 MiB allocation
+     * buffer: the frame scratch of its type-2 residue does not fit. The open's own first-frame
+     * decode, later pull-mode frames and a push-mode frame each report running out of memory
+     * instead of writing the classifications through a null scratch block.
+     */
+    static void vorbisResidueScratchInTheBuffer() {
+        byte[] stream = crafted("vorbis_first_frame_temp.ogg");
+        int audioPage = 167; // the third page: the stream's one audio packet
+        try (NativeBytes ogg = new NativeBytes(stream); NativeBlock alloc = new NativeBlock(16);
+                NativeBlock buffer = new NativeBlock(4 << 20); NativeBlock out = new NativeBlock(24)) {
+            NativeMemory.putLong(alloc.address, buffer.address);
+            NativeMemory.putInt(alloc.address + 8, 4 << 20);
+            int[] error = {-1};
+            long pull = STBVorbis.nstb_vorbis_open_memory(ogg.address, ogg.length, error, alloc.address);
+            assertNotEquals(0, pull, "the open fails on nothing but the first frame: error " + error[0]);
+            assertEquals(STBVorbis.VORBIS_outofmem, STBVorbis.nstb_vorbis_get_error(pull), "the first frame's scratch");
+            while (STBVorbis.nstb_vorbis_get_frame_float(pull, 0, out.address) > 0) {
+                // the later frames meet the same shortage
+            }
+            STBVorbis.nstb_vorbis_close(pull);
+
+            int[] used = {-1};
+            long push = STBVorbis.nstb_vorbis_open_pushdata(ogg.address, audioPage, used, error, alloc.address);
+            assertNotEquals(0, push, "push-mode open: error " + error[0]);
+            int at = used[0];
+            for (int n; at < ogg.length && (n = STBVorbis.nstb_vorbis_decode_frame_pushdata(push, ogg.address + at,
+                    ogg.length - at, 0, out.address, out.address + 16)) > 0; ) {
+                at += n;
+            }
+            assertEquals(ogg.length, at, "the push decoder took the audio page");
+            assertEquals(STBVorbis.VORBIS_outofmem, STBVorbis.nstb_vorbis_get_error(push), "the pushed frame's scratch");
+            STBVorbis.nstb_vorbis_close(push);
+        }
+    }
+
+    /**
+     * A mapping of 16 submaps, the most its 4-bit count gives, the 16th on floor 15 of 16 while
+     * the stream has one residue: every frame decodes residue 0 for each submap, in pull and push
+     * mode, with libc's allocator and with an allocation buffer (where stb stored the 16th floor
+     * over the first residue index and decoded a residue past its array).
+     */
+    static void vorbisSixteenSubmaps() {
+        int[] floors = new int[16];
+        for (int i = 0; i < 16; i++) {
+            floors[i] = i;
+        }
+        OggCraft.Stream craft = new OggCraft.Stream().with(s -> {
+            s.floors = 16;
+            s.mappings = List.of(new OggCraft.Mapping(floors, new int[16], new int[1]));
+        });
+        byte[] stream = craft.bytes();
+        int audioPage = OggCraft.pageOffsets(stream)[2];
+        for (int buffered : new int[] {0, 1 << 20}) {
+            try (NativeBytes ogg = new NativeBytes(stream); NativeBlock alloc = new NativeBlock(16);
+                    NativeBlock buffer = new NativeBlock(Math.max(8, buffered)); NativeBlock out = new NativeBlock(24)) {
+                NativeMemory.putLong(alloc.address, buffer.address);
+                NativeMemory.putInt(alloc.address + 8, buffered);
+                long record = buffered > 0 ? alloc.address : 0;
+                int[] error = {-1};
+                long pull = STBVorbis.nstb_vorbis_open_memory(ogg.address, ogg.length, error, record);
+                assertNotEquals(0, pull, "open, buffer " + buffered + ": error " + error[0]);
+                int samples = 0;
+                for (int n; (n = STBVorbis.nstb_vorbis_get_frame_float(pull, 0, out.address)) > 0; ) {
+                    samples += n;
+                }
+                assertEquals(STBVorbis.VORBIS__no_error, STBVorbis.nstb_vorbis_get_error(pull), "pull decoding");
+                assertEquals(craft.audioPackets - 1, samples / 128, "frames of 128 samples after the first");
+                STBVorbis.nstb_vorbis_close(pull);
+
+                int[] used = {-1};
+                long push = STBVorbis.nstb_vorbis_open_pushdata(ogg.address, audioPage, used, error, record);
+                assertNotEquals(0, push, "push-mode open: error " + error[0]);
+                for (int at = used[0], n; at < ogg.length && (n = STBVorbis.nstb_vorbis_decode_frame_pushdata(push,
+                        ogg.address + at, ogg.length - at, 0, out.address, out.address + 16)) > 0; ) {
+                    at += n;
+                }
+                assertEquals(STBVorbis.VORBIS__no_error, STBVorbis.nstb_vorbis_get_error(push), "push decoding");
+                STBVorbis.nstb_vorbis_close(push);
+            }
+        }
     }
 
     // ---- Resizer ----------------------------------------------------------------------------------
@@ -609,6 +701,98 @@ final class MendedFaults {
                 long field = STBTruetype.nstbtt_GetCodepointSDF(info.address, scale, codepoint, 2, (byte) 128, 32f,
                         box.address, box.address + 4, box.address + 8, box.address + 12);
                 STBTruetype.nstbtt_FreeSDF(field, 0);
+            }
+        }
+        assertEquals(0, CountingAllocators.liveBlocks());
+    }
+
+    /**
+     * A CID-keyed CFF font whose FDSelect gives every glyph font dict 12 of an FDArray of one: stb
+     * took "dict 12" from the bytes past the array and followed its Private DICT half a gigabyte
+     * past the font. The glyph now has no local subroutines, so its outline (which calls one) is
+     * empty, and every query of it returns.
+     */
+    static void cffFontDictPastTheArray() {
+        byte[] font = Fonts.read(TestSupport.sourceDir().resolve("tests/fixtures/crafted/cff_fdselect_wild_private.otf"));
+        try (NativeBlock data = new NativeBlock(font.length + FontCheck.PADDING);
+                NativeBlock info = new NativeBlock(STBTTFontinfo.SIZEOF); NativeBlock out = new NativeBlock(16)) {
+            NativeMemory.putBytes(data.address, font);
+            assertEquals(1, STBTruetype.nstbtt_InitFont(info.address, data.address, 0));
+            NativeMemory.putLong(out.address, -1);
+            assertEquals(0, STBTruetype.nstbtt_GetGlyphShape(info.address, 1, out.address), "outline");
+            assertEquals(0, NativeMemory.getLong(out.address), "no vertex block");
+            assertEquals(1, STBTruetype.nstbtt_GetGlyphBox(info.address, 1, out.address, out.address + 4,
+                    out.address + 8, out.address + 12), "box");
+            assertArrayEquals(new byte[16], NativeMemory.getBytes(out.address, 16), "an empty box");
+            long bitmap = STBTruetype.nstbtt_GetGlyphBitmap(info.address, 0.05f, 0.05f, 1, out.address,
+                    out.address + 4, 0, 0);
+            STBTruetype.nstbtt_FreeBitmap(bitmap, 0);
+        }
+        // A dict past the array that stb would find in the FDArray's own bytes, naming the real
+        // Private DICT: glyph 2 (FDSelect 2) gets no subroutines, glyph 1 (FDSelect 0) draws with them.
+        byte[] stray = strayFontDictFont();
+        try (NativeBlock data = new NativeBlock(stray.length + FontCheck.PADDING);
+                NativeBlock info = new NativeBlock(STBTTFontinfo.SIZEOF); NativeBlock out = new NativeBlock(16)) {
+            NativeMemory.putBytes(data.address, stray);
+            assertEquals(1, STBTruetype.nstbtt_InitFont(info.address, data.address, 0));
+            int[] expected = {0, 5, 0};
+            for (int glyph = 1; glyph <= 2; glyph++) {
+                int count = STBTruetype.nstbtt_GetGlyphShape(info.address, glyph, out.address);
+                STBTruetype.nstbtt_FreeShape(info.address, NativeMemory.getLong(out.address));
+                assertEquals(expected[glyph], count, "vertices of glyph " + glyph);
+            }
+        }
+        assertEquals(0, CountingAllocators.liveBlocks());
+    }
+
+    /**
+     * A CID font whose FDArray holds one dict, laid out so that stb, asked for dict 2, reads its
+     * offsets from the dict's first two bytes and finds the real Private DICT; FDSelect (format 0)
+     * gives glyph 1 dict 0 and glyph 2 dict 2. Both glyphs call local subroutine 0, a square.
+     */
+    static byte[] strayFontDictFont() {
+        byte[] call = FontBuilder.bytes(FontBuilder.number(0), FontBuilder.number(0),
+                new byte[] {FontBuilder.RMOVETO}, FontBuilder.number(FontBuilder.subrNumber(0, 1)),
+                new byte[] {FontBuilder.CALLSUBR, FontBuilder.ENDCHAR});
+        byte[] square = FontBuilder.bytes(FontBuilder.number(0), FontBuilder.number(100), FontBuilder.number(100),
+                FontBuilder.number(0), FontBuilder.number(0), FontBuilder.number(-100),
+                new byte[] {FontBuilder.RLINETO, FontBuilder.RETURN});
+        return new FontBuilder.Cff().glyph(call).glyph(call).localSubr(square).cidRaw((size, at) -> {
+            byte[] privateOp = FontBuilder.bytes(FontBuilder.int32(size), FontBuilder.int32(at), new byte[] {18});
+            // Dict 2's offsets are the bytes at 3 + 2 and 4 + 2: 3 and 3 + 11, the Private operator.
+            byte[] dict = FontBuilder.bytes(new byte[] {3, (byte) (3 + privateOp.length)}, privateOp);
+            return FontBuilder.bytes(new byte[] {0, 1, 1, 1, (byte) (1 + dict.length)}, dict);
+        }, new byte[] {0, 0, 0, 2}).font();
+    }
+
+    /**
+     * Baking a glyph wider than the atlas (an em dash at 400 px into a 1-pixel-wide atlas, an M at
+     * 100 px into a 2-pixel-wide one) wrote it across the following rows and past the bitmap. Now
+     * the bake stops before that glyph with minus the number baked (0 here, the first one), as it
+     * does for a glyph too tall for the rows left; nothing past the bitmap changes.
+     */
+    static void bakeGlyphWiderThanTheAtlas() {
+        int guard = 1 << 16;
+        try (Fonts.Loaded font = new Fonts.Loaded(Fonts.DEJAVU_SANS); NativeBlock chars = new NativeBlock(20 * 2)) {
+            int[][] bakes = {{400, 1, 28, 0x2014}, {100, 2, 80, 'M'}, {60, 20, 200, 'W'}};
+            for (int[] bake : bakes) {
+                int width = bake[1], height = bake[2];
+                try (NativeBlock atlas = new NativeBlock((long) width * height + guard)) {
+                    byte[] marks = new byte[guard];
+                    Arrays.fill(marks, (byte) 0x5A);
+                    NativeMemory.putBytes(atlas.address + (long) width * height, marks);
+                    int result = STBTruetype.nstbtt_BakeFontBitmap(font.data, 0, bake[0], atlas.address, width, height,
+                            bake[3], 2, chars.address);
+                    String what = "bake at " + bake[0] + " px into " + width + " x " + height;
+                    assertEquals(0, result, what);
+                    assertArrayEquals(marks, NativeMemory.getBytes(atlas.address + (long) width * height, guard),
+                            what + ": the bytes past the atlas");
+                }
+            }
+            // A glyph exactly as wide as the row allows still bakes.
+            try (NativeBlock atlas = new NativeBlock(64 * 64)) {
+                assertTrue(STBTruetype.nstbtt_BakeFontBitmap(font.data, 0, 20, atlas.address, 64, 64, 'M', 1,
+                        chars.address) > 0, "an M at 20 px into 64 x 64");
             }
         }
         assertEquals(0, CountingAllocators.liveBlocks());

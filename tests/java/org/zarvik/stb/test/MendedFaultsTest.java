@@ -25,8 +25,7 @@ class MendedFaultsTest {
         List<String> options = new ArrayList<>(List.of("-Xcheck:jni"));
         options.addAll(MendedFaults.CASES.get(name).jvmOptions());
         List<String> command = ChildVm.testMain(options, MendedFaults.class, name);
-        ProcessBuilder builder = new ProcessBuilder(command);
-        builder.environment().put("MALLOC_PERTURB_", "165");
+        ProcessBuilder builder = ChildVm.dirtyHeap(new ProcessBuilder(command));
         builder.environment().put("MALLOC_ARENA_MAX", "1");
         ChildVm.Run child = ChildVm.run(builder);
         String output = child.output();

@@ -43,6 +43,14 @@ class PackagingTest {
         }
     }
 
+    static String page(String jar, String entry) throws IOException {
+        try (JarFile file = new JarFile(built(jar).toFile())) {
+            JarEntry found = file.getJarEntry(entry);
+            assertTrue(found != null, entry + " in " + jar);
+            return new String(file.getInputStream(found).readAllBytes(), java.nio.charset.StandardCharsets.UTF_8);
+        }
+    }
+
     @Test
     void theProjectVersionIsTheLibrarysTheManifestsAndTheCommandLineTools() throws Exception {
         assertTrue(VERSION.matches("\\d+\\.\\d+\\.\\d+"), VERSION);
@@ -52,7 +60,7 @@ class PackagingTest {
         assertEquals(VERSION, library.getValue("Implementation-Version"));
         assertEquals("zarvik-stb", library.getValue("Implementation-Title"));
         assertEquals("The zarvik-stb authors", library.getValue("Implementation-Vendor"));
-        assertEquals("org.zarvik.stb", library.getValue("Automatic-Module-Name"));
+        assertEquals(null, library.getValue("Automatic-Module-Name"), "the jar is a module of its own");
 
         Attributes cli = manifest("zarvik-stb-cli.jar");
         assertEquals(VERSION, cli.getValue("Implementation-Version"));
@@ -82,15 +90,30 @@ class PackagingTest {
                 .filter(e -> e.endsWith(".class") && !e.contains("$"))
                 .map(e -> e.substring(0, e.length() - ".class".length())).collect(Collectors.toSet());
         assertTrue(classes.contains("org/zarvik/stb/Library") && classes.contains("org/zarvik/stb/host/HostSupport"));
+        assertTrue(classes.contains("module-info"), "the module descriptor");
         Set<String> sources = entries("zarvik-stb-sources.jar").stream().filter(e -> e.endsWith(".java"))
                 .map(e -> e.substring(0, e.length() - ".java".length())).collect(Collectors.toSet());
-        assertEquals(classes, sources, "one source per top-level class, the generated Version included");
+        Set<String> packageDocs = sources.stream().filter(e -> e.endsWith("/package-info")).collect(Collectors.toSet());
+        sources.removeAll(packageDocs);
+        assertEquals(classes, sources, "one source per top-level class, the generated Version and the module included");
 
+        // Javadoc documents the module's exported packages, each with its description, and nothing inside it.
         Set<String> javadoc = entries("zarvik-stb-javadoc.jar");
-        assertTrue(javadoc.contains("index.html"), javadoc.toString());
+        String module = "org.zarvik.stb/";
+        assertTrue(javadoc.contains(module + "module-summary.html"), javadoc.toString());
+        assertTrue(page("zarvik-stb-javadoc.jar", "index.html").contains("Where to start"), "the overview page");
         for (String page : List.of("org/zarvik/stb/Library.html", "org/zarvik/stb/STBImage.html",
-                "org/zarvik/stb/host/HostSupport.html")) {
-            assertTrue(javadoc.contains(page), page);
+                "org/zarvik/stb/api/image/ImageDecoder.html", "org/zarvik/stb/imageio/StbImageReader.html")) {
+            assertTrue(javadoc.contains(module + page), page);
         }
+        for (String internal : List.of("org/zarvik/stb/host/", "org/zarvik/stb/api/internal/")) {
+            assertTrue(javadoc.stream().noneMatch(e -> e.contains(internal)), "published: " + internal);
+        }
+        Set<String> published = javadoc.stream().filter(e -> e.startsWith(module) && e.endsWith("/package-summary.html"))
+                .map(e -> e.substring(module.length(), e.length() - "/package-summary.html".length()))
+                .collect(Collectors.toSet());
+        Set<String> described = packageDocs.stream()
+                .map(e -> e.substring(0, e.length() - "/package-info".length())).collect(Collectors.toSet());
+        assertEquals(published, described, "a description for every published package, and only for those");
     }
 }

@@ -246,6 +246,56 @@ class SmallFamiliesApiTest {
         }
     }
 
+    /**
+     * Long lines and many lines: a measure the API returns is stb's own and never negative, and one
+     * that could pass an int's range (stb's float-to-int conversion then gives -2147483648) is refused.
+     */
+    @Test
+    void textMeasuresNeverWrap() {
+        String longLine = "M".repeat(5_000_000);
+        String manyLines = "\n".repeat(100_000_000);
+        Object[][] cases = {
+            // text, spacing, measure, refused
+            {longLine, 0f, "width", false},
+            {longLine, 1000f, "width", true},
+            {longLine, -1000f, "width", true},
+            {"ab\n" + longLine + "\nab", 150f, "width", false},
+            {longLine + "\n" + longLine, 300f, "width", true},
+            {manyLines, 0f, "height", true},
+            {"\n".repeat(5_000_000), 0f, "height", false},
+        };
+        try {
+            for (Object[] c : cases) {
+                String text = (String) c[0];
+                EasyFont.setSpacing((Float) c[1]);
+                boolean height = c[2].equals("height");
+                String what = c[2] + " of " + text.length() + " characters at spacing " + c[1];
+                if ((Boolean) c[3]) {
+                    IllegalArgumentException e = assertThrows(IllegalArgumentException.class,
+                            () -> measure(text, height), what);
+                    assertTrue(e.getMessage().contains("past the limit of 1073741823"), e.getMessage());
+                } else {
+                    long t = NativeMemory.utf8(text);
+                    int raw = height ? STBEasyFont.nstb_easy_font_height(t) : STBEasyFont.nstb_easy_font_width(t);
+                    NativeMemory.free(t);
+                    int measured = measure(text, height);
+                    assertEquals(raw, measured, what);
+                    assertTrue(measured > 0, what + ": " + measured);
+                }
+            }
+            EasyFont.setSpacing(1000);
+            long t = NativeMemory.utf8(longLine);
+            assertEquals(Integer.MIN_VALUE, STBEasyFont.nstb_easy_font_width(t), "stb's own width wraps");
+            NativeMemory.free(t);
+        } finally {
+            EasyFont.setSpacing(0);
+        }
+    }
+
+    private static int measure(String text, boolean height) {
+        return height ? EasyFont.height(text) : EasyFont.width(text);
+    }
+
     @Test
     void theSpacingIsProcessWideAndMeasuredByTheRawFunctionsToo() {
         int plain = EasyFont.width("ab");

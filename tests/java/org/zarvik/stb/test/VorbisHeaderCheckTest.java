@@ -127,50 +127,6 @@ class VorbisHeaderCheckTest {
         assertEquals("exceptions " + (2 * 3 * 7 * 3), run.output().strip(), "every hostile header is refused");
     }
 
-    /** Bits least significant first, as Vorbis packs them. */
-    static final class BitWriter {
-        final ByteArrayOutputStream out = new ByteArrayOutputStream();
-        int pending, count;
-
-        BitWriter put(long value, int bits) {
-            for (int i = 0; i < bits; i++) {
-                pending |= (int) ((value >>> i) & 1) << count;
-                if (++count == 8) {
-                    out.write(pending);
-                    pending = count = 0;
-                }
-            }
-            return this;
-        }
-
-        byte[] bytes() {
-            if (count > 0) {
-                out.write(pending);
-            }
-            return out.toByteArray();
-        }
-    }
-
-    /** The packets of a stream by Ogg lacing, as far as {@code count} of them. */
-    static List<byte[]> packets(byte[] stream, int count) {
-        List<byte[]> packets = new ArrayList<>();
-        ByteArrayOutputStream packet = new ByteArrayOutputStream();
-        for (int page = 0; page + 27 <= stream.length && packets.size() < count; ) {
-            int segments = stream[page + 26] & 0xff, body = page + 27 + segments;
-            for (int s = 0; s < segments; s++) {
-                int size = stream[page + 27 + s] & 0xff;
-                packet.write(stream, body, size);
-                body += size;
-                if (size < 255) {
-                    packets.add(packet.toByteArray());
-                    packet.reset();
-                }
-            }
-            page = body;
-        }
-        return packets;
-    }
-
     /**
      * The stereo fixture's first page, then a page with its comment packet and a setup packet of
      * one codebook: {@code entries} codewords of one length, the given dimensions and lookup type,
@@ -178,7 +134,7 @@ class VorbisHeaderCheckTest {
      */
     static byte[] withCodebook(int entries, int dimensions, int lookupType) {
         byte[] stereo = VorbisStreams.STEREO.bytes();
-        BitWriter setup = new BitWriter().put(5, 8);
+        OggCraft.BitWriter setup = new OggCraft.BitWriter().put(5, 8);
         for (char c : "vorbis".toCharArray()) {
             setup.put(c, 8);
         }
@@ -186,7 +142,7 @@ class VorbisHeaderCheckTest {
         setup.put(0, 8).put(0x564342, 24).put(dimensions, 16).put(entries, 24).put(1, 1).put(lengthBits - 1, 5)
                 .put(entries, 32 - Integer.numberOfLeadingZeros(entries)).put(lookupType, 4).put(0, 32).put(0, 32)
                 .put(7, 4).put(0, 1).put(0, 8 * 64);
-        List<byte[]> page = List.of(packets(stereo, 2).get(1), setup.bytes());
+        List<byte[]> page = List.of(OggCraft.packets(stereo, 2).get(1), setup.bytes());
         ByteArrayOutputStream lacing = new ByteArrayOutputStream(), body = new ByteArrayOutputStream();
         for (byte[] packet : page) {
             int size = packet.length;

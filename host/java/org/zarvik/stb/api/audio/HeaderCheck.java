@@ -81,6 +81,7 @@ final class HeaderCheck {
         int segments; // segments of the current page
         int body; // where the next segment's bytes start
         boolean incomplete;
+        boolean commentPage = true; // the page after the first one, whose flags stb does not read
 
         Packets(ByteBuffer data, String what) {
             this.in = data.duplicate();
@@ -111,7 +112,14 @@ final class HeaderCheck {
             return in.get(at) == 'O' && in.get(at + 1) == 'g' && in.get(at + 2) == 'g' && in.get(at + 3) == 'S';
         }
 
-        /** Reads the header of the page at {@link #page}; false if the bytes end inside it. */
+        /**
+         * Reads the header of the page at {@link #page} as stb's page reading does; false if the
+         * bytes end inside it, or stb stops at it. stb starts the comment packet on the second page
+         * without looking at its continued-packet flag; a packet that starts on a later page must
+         * not carry it (stb refuses the stream), and one that goes on to a next page must: without
+         * it stb's packet reading hands out one end-of-packet value and then reads on into the
+         * page, which this check does not follow, so it refuses such a stream.
+         */
         private boolean openPage(boolean continuing) {
             if (page + 27 > end) {
                 incomplete = true;
@@ -124,7 +132,9 @@ final class HeaderCheck {
                 throw damaged(VORBIS_missing_capture_pattern);
             }
             boolean continued = (in.get(page + 5) & 1) != 0;
-            if (continued != continuing) {
+            boolean flagRead = !commentPage;
+            commentPage = false;
+            if (flagRead && continued != continuing) {
                 if (!continuing) {
                     return false; // stb refuses a packet that starts as a continuation
                 }
@@ -220,18 +230,19 @@ final class HeaderCheck {
 
     /**
      * Reads the codebooks of a whole setup packet bit by bit as stb does (a read past the packet's
-     * end gives 0, and so does every read after it) and refuses one whose lookup table is too
-     * large for stb's int sizes.
+     * end gives 0, and so does every read after it) and refuses one whose tables stb would size
+     * wrongly in its int arithmetic. Where stb would stop at a codebook, the check refuses the
+     * stream itself rather than trust that stb stops there too.
      */
     private static void checkCodebooks(byte[] packet, String what) {
         if (packet.length < 7 || packet[0] != 5) {
-            return; // stb refuses it
+            return; // stb refuses it before any codebook
         }
         Bits bits = new Bits(packet, 7 * 8);
         int count = bits.get(8) + 1;
         for (int i = 0; i < count; i++) {
             if (bits.get(8) != 0x42 || bits.get(8) != 0x43 || bits.get(8) != 0x56) {
-                return; // stb stops: invalid setup
+                throw invalid(what, i, "does not start with its sync pattern");
             }
             int x = bits.get(8);
             int dimensions = (bits.get(8) << 8) + x;
@@ -241,14 +252,14 @@ final class HeaderCheck {
             boolean ordered = bits.get(1) != 0;
             boolean sparse = !ordered && bits.get(1) != 0;
             if (dimensions == 0 && entries != 0) {
-                return;
+                throw invalid(what, i, "has " + entries + " entries of 0 dimensions");
             }
             if (ordered) {
                 int current = 0, length = bits.get(5) + 1;
                 while (current < entries) {
                     int n = bits.get(ilog(entries - current));
                     if (length >= 32 || current + n > entries) {
-                        return;
+                        throw invalid(what, i, "has codeword lengths that do not fit its " + entries + " entries");
                     }
                     current += n;
                     length++;
@@ -256,15 +267,17 @@ final class HeaderCheck {
             } else {
                 for (int j = 0; j < entries; j++) {
                     if ((!sparse || bits.get(1) != 0) && bits.get(5) + 1 == 32) {
-                        return;
+                        throw invalid(what, i, "has a codeword of 32 bits");
                     }
                 }
             }
             int lookupType = bits.get(4);
             if (lookupType > 2) {
-                return;
+                throw invalid(what, i, "has lookup type " + lookupType);
             }
             if (lookupType > 0) {
+                // stb's sizes: 2 bytes a lookup value (temporary), 4 bytes a value (type 2) or
+                // entries x dimensions floats (type 1), each passed as an int and rounded up to 8
                 long values = (long) entries * dimensions;
                 if (values >= MAX_LOOKUP_VALUES) {
                     throw new VorbisException(what, VORBIS_invalid_setup, "codebook " + i + " has " + entries + " entries of "
@@ -275,25 +288,40 @@ final class HeaderCheck {
                 bits.get(32); // delta value
                 int valueBits = bits.get(4) + 1;
                 bits.get(1); // sequence flag
-                long lookupValues = lookupType == 1 ? lookup1Values(entries, dimensions) : values;
+                long lookupValues = lookupType == 1 ? lookup1Values(entries, dimensions, what, i) : values;
                 if (lookupValues <= 0) {
-                    return;
+                    throw invalid(what, i, "has no lookup values");
                 }
                 bits.skip(lookupValues * valueBits);
             }
         }
     }
 
-    /** stb's lookup1_values, in the same float arithmetic. */
-    private static long lookup1Values(int entries, int dimensions) {
+    private static VorbisException invalid(String what, int codebook, String detail) {
+        return new VorbisException(what, VORBIS_invalid_setup, "codebook " + codebook + " " + detail);
+    }
+
+    /**
+     * stb's lookup1_values, in the same float arithmetic. stb converts the powers it compares to
+     * int, which is undefined for a power past the int range (x86-64 gives the lowest int,
+     * aarch64 the highest): the check refuses such a codebook, since stb's count is not known.
+     */
+    private static long lookup1Values(int entries, int dimensions, String what, int codebook) {
         int r = (int) Math.floor(Math.exp((float) Math.log((float) entries) / dimensions));
-        if ((int) Math.floor(Math.pow((float) r + 1, dimensions)) <= entries) {
-            ++r;
+        double next = Math.pow((float) r + 1, dimensions), own = Math.pow((float) r, dimensions);
+        if (next >= 0x1p31 || own >= 0x1p31) {
+            throw invalid(what, codebook, "has " + entries + " entries of " + dimensions
+                    + " dimensions, whose lookup value count stb cannot compute in its int conversions");
         }
-        if (Math.pow((float) r + 1, dimensions) <= entries) {
+        if ((int) Math.floor(next) <= entries) {
+            ++r; // the power stb converts next is the one just compared, in range
+            own = next;
+            next = Math.pow((float) r + 1, dimensions);
+        }
+        if (next <= entries) {
             return -1;
         }
-        if ((int) Math.floor(Math.pow((float) r, dimensions)) > entries) {
+        if ((int) Math.floor(own) > entries) {
             return -1;
         }
         return r;

@@ -3,7 +3,7 @@ package org.zarvik.stb.api.image;
 import java.awt.image.BufferedImage;
 import java.nio.ByteBuffer;
 import org.zarvik.stb.api.internal.Checks;
-import org.zarvik.stb.api.internal.ViewedBlock;
+import org.zarvik.stb.api.internal.Lifetime;
 import org.zarvik.stb.host.Memory;
 
 /**
@@ -11,19 +11,21 @@ import org.zarvik.stb.host.Memory;
  * full frames of {@link #width()} × {@link #height()} 8-bit pixels of {@link #channels()}
  * channels, one after the other, each with its delay.
  *
- * <p>{@link #close()} releases stb's block; it may be called more than once. Every other method
- * throws {@link IllegalStateException} after close.
+ * <p>{@link #close()} releases stb's block. Every other method throws {@link
+ * IllegalStateException} after close. Frames that become unreachable unclosed are freed by the
+ * collector.
  *
- * <p>Thread safety: reading from several threads at once is safe; {@link #close()} must not run
- * while another thread still uses the frames (a view of them may still be used).
+ * <p>Thread safety: every method may run on several threads at once, {@link #close()} included:
+ * a call that started before close finishes on the frames, the block is freed when the last such
+ * call returns, and a view of a frame stays safe to use.
  */
 public final class AnimatedImage implements AutoCloseable {
-    private long address;
+    private final long address;
+    private final Lifetime life;
     private final int width;
     private final int height;
     private final int channels;
     private final int[] delays;
-    private final ViewedBlock views;
 
     AnimatedImage(long address, int width, int height, int channels, int[] delays) {
         this.address = address;
@@ -31,14 +33,11 @@ public final class AnimatedImage implements AutoCloseable {
         this.height = height;
         this.channels = channels;
         this.delays = delays;
-        this.views = new ViewedBlock(address, (long) width * height * channels * delays.length);
+        this.life = Lifetime.of(this, "animated image", byteSize(), new Image.Free(address, Image.Release.STB));
     }
 
-    private long address() {
-        if (address == 0) {
-            throw new IllegalStateException("animated image is closed");
-        }
-        return address;
+    private long byteSize() {
+        return (long) width * height * channels * delays.length;
     }
 
     /**
@@ -48,7 +47,7 @@ public final class AnimatedImage implements AutoCloseable {
      * @throws IllegalStateException after close
      */
     public int width() {
-        address();
+        life.ensureOpen();
         return width;
     }
 
@@ -59,7 +58,7 @@ public final class AnimatedImage implements AutoCloseable {
      * @throws IllegalStateException after close
      */
     public int height() {
-        address();
+        life.ensureOpen();
         return height;
     }
 
@@ -70,7 +69,7 @@ public final class AnimatedImage implements AutoCloseable {
      * @throws IllegalStateException after close
      */
     public int channels() {
-        address();
+        life.ensureOpen();
         return channels;
     }
 
@@ -81,7 +80,7 @@ public final class AnimatedImage implements AutoCloseable {
      * @throws IllegalStateException after close
      */
     public int frameCount() {
-        address();
+        life.ensureOpen();
         return delays.length;
     }
 
@@ -92,7 +91,7 @@ public final class AnimatedImage implements AutoCloseable {
      * @throws IllegalStateException after close
      */
     public int[] delays() {
-        address();
+        life.ensureOpen();
         return delays.clone();
     }
 
@@ -107,10 +106,14 @@ public final class AnimatedImage implements AutoCloseable {
      * @throws IllegalStateException after close
      */
     public ByteBuffer frame(int frame) {
-        address();
-        Checks.fromIndexSize(frame, 1, delays.length);
-        long size = (long) width * height * channels;
-        return views.view(size * frame, size);
+        life.acquire();
+        try {
+            Checks.fromIndexSize(frame, 1, delays.length);
+            long size = (long) width * height * channels;
+            return life.views(address, byteSize()).view(size * frame, size);
+        } finally {
+            life.release();
+        }
     }
 
     /**
@@ -123,19 +126,23 @@ public final class AnimatedImage implements AutoCloseable {
      * @throws IllegalStateException after close
      */
     public BufferedImage frameAsBufferedImage(int frame) {
-        long base = address();
-        Checks.fromIndexSize(frame, 1, delays.length);
-        long size = (long) width * height * channels;
-        return Image.toBufferedImage(Memory.view(base + size * frame, size), width, height, channels, PixelType.UINT8);
+        life.acquire();
+        try {
+            Checks.fromIndexSize(frame, 1, delays.length);
+            long size = (long) width * height * channels;
+            return Image.toBufferedImage(Memory.view(address + size * frame, size), width, height, channels,
+                    PixelType.UINT8);
+        } finally {
+            life.release();
+        }
     }
 
-    /** Releases the frames; later calls do nothing. */
+    /**
+     * Releases the frames, at once or when the calls in flight on other threads return; later calls
+     * do nothing.
+     */
     @Override
     public void close() {
-        long block = address;
-        if (block != 0) {
-            address = 0;
-            views.release(() -> Image.free(block, Image.Release.STB));
-        }
+        life.close();
     }
 }

@@ -15,7 +15,7 @@ import java.awt.image.WritableRaster;
 import java.nio.ByteBuffer;
 import org.zarvik.stb.STBImage;
 import org.zarvik.stb.api.Allocator;
-import org.zarvik.stb.api.internal.ViewedBlock;
+import org.zarvik.stb.api.internal.Lifetime;
 import org.zarvik.stb.host.Memory;
 
 /**
@@ -25,11 +25,12 @@ import org.zarvik.stb.host.Memory;
  * blue, alpha).
  *
  * <p>{@link #close()} releases the block the way it was obtained (stb's blocks through
- * {@code stbi_image_free}); it may be called more than once. Every other method throws
- * {@link IllegalStateException} after close.
+ * {@code stbi_image_free}). Every other method throws {@link IllegalStateException} after close.
+ * An image that becomes unreachable unclosed is freed by the collector.
  *
- * <p>Thread safety: reading from several threads at once is safe; {@link #close()} must not run
- * while another thread still uses the image (a view of its pixels may still be used).
+ * <p>Thread safety: every method may run on several threads at once, {@link #close()} included:
+ * a call that started before close finishes on the pixels, the block is freed when the last such
+ * call returns, and a view of the pixels stays safe to use.
  */
 public final class Image implements AutoCloseable {
     /** How the block is released. */
@@ -40,19 +41,18 @@ public final class Image implements AutoCloseable {
         LIBC
     }
 
-    private long address;
-    private final Release release;
+    private final long address;
+    private final Lifetime life;
     private final int width;
     private final int height;
     private final int channels;
     private final int fileChannels;
     private final PixelType type;
-    /** Made by the first {@link #pixels()}: most images are never viewed, and a decode would pay for it. */
-    private volatile ViewedBlock views;
 
     Image(long address, Release release, int width, int height, int channels, int fileChannels, PixelType type) {
         this.address = address;
-        this.release = release;
+        this.life = Lifetime.of(this, "image", (long) width * height * channels * type.bytes(),
+                new Free(address, release));
         this.width = width;
         this.height = height;
         this.channels = channels;
@@ -60,11 +60,18 @@ public final class Image implements AutoCloseable {
         this.type = type;
     }
 
-    long address() {
-        if (address == 0) {
-            throw new IllegalStateException("image is closed");
-        }
+    /** Starts a use of the pixels, for a native call: pair it with {@link #release()} in a finally. */
+    long acquire() {
+        life.acquire();
         return address;
+    }
+
+    void release() {
+        life.release();
+    }
+
+    private void ensureOpen() {
+        life.ensureOpen();
     }
 
     /**
@@ -74,7 +81,7 @@ public final class Image implements AutoCloseable {
      * @throws IllegalStateException after close
      */
     public int width() {
-        address();
+        ensureOpen();
         return width;
     }
 
@@ -85,7 +92,7 @@ public final class Image implements AutoCloseable {
      * @throws IllegalStateException after close
      */
     public int height() {
-        address();
+        ensureOpen();
         return height;
     }
 
@@ -96,7 +103,7 @@ public final class Image implements AutoCloseable {
      * @throws IllegalStateException after close
      */
     public int channels() {
-        address();
+        ensureOpen();
         return channels;
     }
 
@@ -108,7 +115,7 @@ public final class Image implements AutoCloseable {
      * @throws IllegalStateException after close
      */
     public int fileChannels() {
-        address();
+        ensureOpen();
         return fileChannels;
     }
 
@@ -119,7 +126,7 @@ public final class Image implements AutoCloseable {
      * @throws IllegalStateException after close
      */
     public PixelType type() {
-        address();
+        ensureOpen();
         return type;
     }
 
@@ -130,7 +137,7 @@ public final class Image implements AutoCloseable {
      * @throws IllegalStateException after close
      */
     public int rowBytes() {
-        address();
+        ensureOpen();
         return width * channels * type.bytes();
     }
 
@@ -154,18 +161,12 @@ public final class Image implements AutoCloseable {
      * @throws IllegalStateException after close
      */
     public ByteBuffer pixels() {
-        long block = address();
-        ViewedBlock viewed = views;
-        if (viewed == null) {
-            synchronized (this) {
-                viewed = views;
-                if (viewed == null) {
-                    viewed = new ViewedBlock(block, byteSize());
-                    views = viewed;
-                }
-            }
+        long block = acquire();
+        try {
+            return life.views(block, byteSize()).view(0, byteSize());
+        } finally {
+            release();
         }
-        return viewed.view(0, byteSize());
     }
 
     /**
@@ -181,7 +182,12 @@ public final class Image implements AutoCloseable {
      * @throws IllegalStateException after close
      */
     public BufferedImage toBufferedImage() {
-        return toBufferedImage(Memory.view(address(), byteSize()), width, height, channels, type);
+        long block = acquire();
+        try {
+            return toBufferedImage(Memory.view(block, byteSize()), width, height, channels, type);
+        } finally {
+            release();
+        }
     }
 
     static BufferedImage toBufferedImage(ByteBuffer view, int width, int height, int channels, PixelType type) {
@@ -273,19 +279,28 @@ public final class Image implements AutoCloseable {
         return Float.intBitsToFloat(sign | (exponent + 112) << 23 | mantissa << 13);
     }
 
-    /** Releases the pixel block; later calls do nothing. */
+    /**
+     * Releases the pixel block, at once or when the calls in flight on other threads return; later
+     * calls do nothing.
+     */
     @Override
     public void close() {
-        long block = address;
-        if (block != 0) {
-            address = 0;
-            ViewedBlock viewed = views;
-            if (viewed == null) {
-                free(block, release);
-            } else {
-                Release route = release;
-                viewed.release(() -> free(block, route));
-            }
+        life.close();
+    }
+
+    /** Frees a block by its route; refers to the block, never to its owner (also AnimatedImage's). */
+    static final class Free implements Runnable {
+        private final long block;
+        private final Release route;
+
+        Free(long block, Release route) {
+            this.block = block;
+            this.route = route;
+        }
+
+        @Override
+        public void run() {
+            free(block, route);
         }
     }
 
@@ -301,7 +316,7 @@ public final class Image implements AutoCloseable {
 
     @Override
     public String toString() {
-        return address == 0 ? "Image[closed]"
+        return life.isClosed() ? "Image[closed]"
                 : "Image[" + width + " x " + height + ", " + channels + " channels, " + type + "]";
     }
 }

@@ -9,7 +9,6 @@ import org.zarvik.stb.STBImage;
 import org.zarvik.stb.api.Allocator;
 import org.zarvik.stb.api.StbException;
 import org.zarvik.stb.api.internal.Checks;
-import org.zarvik.stb.api.internal.NativeBuffer;
 import org.zarvik.stb.host.Memory;
 
 /**
@@ -24,10 +23,10 @@ import org.zarvik.stb.host.Memory;
  * {@link #maxPixels()} pixels: by default {@value #DEFAULT_MAX_PIXELS}, Pillow's default (about
  * 716 MB of 8-bit RGBA). A GIF counts its logical screen once per frame the call returns plus twice
  * for the two canvases stb's GIF decoder keeps while it works. PNG pixel data is a zlib stream that
- * stb inflates into a block it grows without bound, whatever the header says; so when a PNG's
- * compressed data could inflate to more than its header needs, it is first inflated into a bounded
- * block, and the image is refused when its data does not fit in twice what the header needs plus
- * 1 MiB, or in {@link #maxInflatedBytes()} (by default {@value #DEFAULT_MAX_INFLATED_BYTES}).
+ * stb would inflate into a block it grows without bound, whatever the header says; so stb's
+ * inflater is capped for the one decode, on the calling thread, at twice what the header needs plus
+ * 1 MiB, or at {@link #maxInflatedBytes()} (by default {@value #DEFAULT_MAX_INFLATED_BYTES}), and
+ * the image is refused as soon as its data goes past that.
  * Use {@link #withMaxPixels} and {@link #withMaxInflatedBytes} for other limits.
  *
  * <p><b>Options per call.</b> Each decoder carries its own options ({@link #withFlipVertically},
@@ -423,26 +422,59 @@ public final class ImageDecoder {
             int channels, String origin) {
         Allocator.ensureInstalled();
         long size = Png.size(view);
+        int width, height;
+        long needed;
         if (size != 0) {
             // stb decodes data with PNG's signature as PNG and takes the size from its first chunk
-            int width = (int) (size >>> 32), height = (int) size;
+            width = (int) (size >>> 32);
+            height = (int) size;
             checkPixels(width, height);
-            long bound = inflateBound(Png.firstRawBytes(view));
-            if (length > safeCompressedBytes(bound)) {
-                checkPng(address, Png.scan(view), width, height);
-            }
+            needed = Png.firstRawBytes(view);
         } else {
-            checkProbedHeader(address, length, view, scratch, Png.scan(view));
+            Png png = Png.scan(view);
+            checkProbedHeader(address, length, view, scratch, png);
+            width = scratch.outInt(0);
+            height = scratch.outInt(4);
+            needed = png == null ? -1 : png.rawBytes();
         }
+        // PNG data is bounded while stb inflates it: the thread's cap is set and lifted around the
+        // one decode, with nothing between that could move a virtual thread to another carrier
+        long bound = needed < 0 ? -1 : inflateBound(needed);
         long out = scratch.out();
         FailureReason.prime();
-        long pixels = STBImage.nstbi_load_from_memory_with(address, length, out, out + 4, out + 8, channels,
-                type == PixelType.UINT8 ? 8 : type == PixelType.UINT16 ? 16 : 32, flags, hdrToLdrGamma, hdrToLdrScale,
-                ldrToHdrGamma, ldrToHdrScale, out + 12);
-        if (pixels == 0) {
-            throw new StbException("cannot decode " + what("image", origin) + ": " + FailureReason.read());
+        if (bound >= 0) {
+            STBImage.stbi_zlib_set_output_limit_thread((int) bound);
         }
-        int width = scratch.outInt(0), height = scratch.outInt(4), fileChannels = scratch.outInt(8);
+        long pixels;
+        String reason = null;
+        try {
+            pixels = STBImage.nstbi_load_from_memory_with(address, length, out, out + 4, out + 8, channels,
+                    type == PixelType.UINT8 ? 8 : type == PixelType.UINT16 ? 16 : 32, flags, hdrToLdrGamma,
+                    hdrToLdrScale, ldrToHdrGamma, ldrToHdrScale, out + 12);
+            if (pixels == 0) {
+                reason = FailureReason.read();
+                if (bound >= 0 && type == PixelType.FLOAT && overLimit8Bit(address, length, out)) {
+                    // stb's float load replaces the PNG decoder's message with its own; the 8-bit
+                    // decode under the same cap tells whether the cap stopped it
+                    reason = Zlib.OVER_LIMIT;
+                }
+            }
+        } finally {
+            if (bound >= 0) {
+                STBImage.stbi_zlib_set_output_limit_thread(Zlib.NO_LIMIT);
+            }
+        }
+        if (pixels == 0) {
+            if (bound >= 0 && reason.equals(Zlib.OVER_LIMIT)) {
+                throw new DecodeLimitException("PNG image data of " + width + " x " + height
+                        + " does not inflate within " + bound + " bytes (twice the " + needed
+                        + " its header needs plus 1 MiB, at most the decoder's limit of " + maxInflatedBytes + ")");
+            }
+            throw new StbException("cannot decode " + what("image", origin) + ": " + reason);
+        }
+        width = scratch.outInt(0);
+        height = scratch.outInt(4);
+        int fileChannels = scratch.outInt(8);
         if (scratch.outInt(12) != 0 && !partialImages) {
             STBImage.nstbi_image_free(pixels);
             throw truncated("image", origin, length, width, height);
@@ -461,19 +493,23 @@ public final class ImageDecoder {
                 + " (ImageDecoder.withPartialImages(true) accepts such images)");
     }
 
-    /** The limits checked on the size that stb's probe reads from the header. */
+    /** The limits checked on the size that stb's probe reads from the header (left in the scratch's out slots). */
     private void checkProbedHeader(long address, int length, ByteBuffer view, DecodeScratch scratch, Png png) {
         long out = scratch.out();
         if (STBImage.nstbi_info_from_memory(address, length, out, out + 4, out + 8) == 0) {
             throw new StbException("cannot decode image: " + FailureReason.read());
         }
-        int width = scratch.outInt(0), height = scratch.outInt(4);
-        if (png != null) {
-            checkPixels(width, height, 1, false);
-            checkPng(address, png, width, height);
-        } else {
-            checkPixels(width, height, 1, Gif.isGif(view));
+        checkPixels(scratch.outInt(0), scratch.outInt(4), 1, png == null && Gif.isGif(view));
+    }
+
+    /** Whether stb's 8-bit decode fails with the thread's inflate cap as its reason. */
+    private static boolean overLimit8Bit(long address, int length, long out) {
+        long pixels = STBImage.nstbi_load_from_memory(address, length, out, out + 4, out + 8, 0);
+        if (pixels != 0) {
+            STBImage.nstbi_image_free(pixels);
+            return false;
         }
+        return FailureReason.read().equals(Zlib.OVER_LIMIT);
     }
 
     // ---- Probing -------------------------------------------------------------------------
@@ -537,11 +573,14 @@ public final class ImageDecoder {
     }
 
     private static ImageInfo probe(EncodedData data) {
+        // stb's GIF and JPEG probes allocate their decoders through the table
+        Allocator.ensureInstalled();
         return header(data, DecodeScratch.get().out(), "probe image");
     }
 
     /** stb's probe of the header, for probing and GIF frames (a still decode probes in {@link #checkProbedHeader}). */
     private static ImageInfo header(EncodedData data, long out, String doing) {
+        FailureReason.prime();
         if (STBImage.nstbi_info_from_memory(data.address(), data.length(), out, out + 4, out + 8) == 0) {
             throw new StbException("cannot " + doing + ": " + FailureReason.read());
         }
@@ -694,33 +733,8 @@ public final class ImageDecoder {
         }
     }
 
-    /** Bounds what stb's PNG inflater may grow its block to. */
-    private void checkPng(long address, Png png, int width, int height) {
-        long bound = inflateBound(png.rawBytes());
-        if (png.compressedBytes() > safeCompressedBytes(bound)) {
-            inflateWithin(address, png, width, height, png.rawBytes(), bound);
-        }
-    }
-
     /** What PNG data may inflate to for a header that needs {@code needed} bytes. */
     private long inflateBound(long needed) {
         return Math.min(maxInflatedBytes, 2 * needed + PNG_SLACK);
-    }
-
-    /** The most compressed bytes that cannot inflate past {@code bound}, whatever they hold. */
-    private static long safeCompressedBytes(long bound) {
-        return (bound - Zlib.MAX_EXPANSION_SLACK) / Zlib.MAX_EXPANSION;
-    }
-
-    private void inflateWithin(long address, Png png, int width, int height, long needed, long bound) {
-        try (NativeBuffer compressed = png.concatenate(address)) {
-            int length = (int) compressed.size();
-            if (Zlib.inflatedLengthWithin(compressed.address(), length, !png.iphone(), bound) < 0) {
-                throw new DecodeLimitException("PNG image data of " + width + " x " + height
-                        + " does not inflate within " + bound + " bytes (twice the " + needed
-                        + " its header needs plus 1 MiB, at most the decoder's limit of " + maxInflatedBytes
-                        + "), or is corrupt");
-            }
-        }
     }
 }

@@ -340,9 +340,13 @@ public final class ImageWriter {
     // ---- Encoding ------------------------------------------------------------------------
 
     private WriteSink encodeToSink(Image image) {
-        long address = image.address();
-        check(image.width(), image.height(), image.channels(), image.type());
-        return encode(address, image.width(), image.height(), image.channels(), image.rowBytes(), image);
+        long address = image.acquire();
+        try {
+            check(image.width(), image.height(), image.channels(), image.type());
+            return encode(address, image.width(), image.height(), image.channels(), image.rowBytes(), image);
+        } finally {
+            image.release();
+        }
     }
 
     private WriteSink encodeToSink(PixelData pixels) {

@@ -1,17 +1,13 @@
 package org.zarvik.stb.api.image;
 
 import java.nio.ByteBuffer;
-import org.zarvik.stb.api.internal.NativeBuffer;
-import org.zarvik.stb.host.Memory;
 
 /**
- * The chunk structure of a PNG, read the way stb reads it: the header's size, the iPhone marker
- * and where the compressed pixel data lies. The header is read at once; the other chunks only when
- * asked for (stb decodes a small image in little more time than a walk over its chunks takes).
- * Not thread-safe; used for one call.
+ * The header of a PNG, read the way stb reads it: the size of a first IHDR chunk at once, and
+ * otherwise the first IHDR among the chunks (the one stb takes). Not thread-safe; used for one call.
  */
 final class Png {
-    private static final int IHDR = 0x49484452, IDAT = 0x49444154, IEND = 0x49454e44, CGBI = 0x43674249;
+    private static final int IHDR = 0x49484452, IEND = 0x49454e44;
     /** Bytes of the signature, 89 'PNG' 0d 0a 1a 0a. */
     private static final int SIGNATURE_LENGTH = 8;
     private static final int IHDR_LENGTH = 13;
@@ -28,8 +24,6 @@ final class Png {
     private long rawBytes;
     private boolean headerFirst;
     private boolean walked;
-    private boolean iphone;
-    private long compressedBytes;
 
     private Png(ByteBuffer data) {
         this.data = data;
@@ -89,10 +83,7 @@ final class Png {
         return ((width * channels * bits + 7) / 8 + 1) * height;
     }
 
-    /**
-     * Reads every chunk: the iPhone marker, the IDAT sizes and, when the header did not come first,
-     * the first IHDR (the one stb takes: it refuses a second before it inflates anything).
-     */
+    /** Reads the chunks up to the first IHDR (stb refuses a second before it inflates anything). */
     private void walk() {
         if (walked) {
             return;
@@ -106,13 +97,9 @@ final class Png {
             int type = data.getInt((int) at + 4);
             long body = at + 8;
             long available = Math.max(0, Math.min(length, end - body));
-            if (type == CGBI) {
-                iphone = true;
-            } else if (type == IHDR && available >= 13 && !seenHeader) {
+            if (type == IHDR && available >= 13 && !seenHeader) {
                 seenHeader = true;
                 rawBytes = rawBytes(data, (int) body);
-            } else if (type == IDAT) {
-                compressedBytes += available;
             } else if (type == IEND) {
                 break;
             }
@@ -130,42 +117,8 @@ final class Png {
         return height;
     }
 
-    /** Whether it is Apple's variant, whose data is raw DEFLATE without a zlib header. */
-    boolean iphone() {
-        walk();
-        return iphone;
-    }
-
     /** Bytes of filtered rows the header's size needs (without interlacing). */
     long rawBytes() {
         return rawBytes;
-    }
-
-    /** Bytes of compressed data in all IDAT chunks. */
-    long compressedBytes() {
-        walk();
-        return compressedBytes;
-    }
-
-    /** The IDAT data of the PNG at {@code address} (the scanned bytes) one chunk after the other, as stb inflates it. */
-    NativeBuffer concatenate(long address) {
-        NativeBuffer block = NativeBuffer.allocate(compressedBytes());
-        long to = 0;
-        long end = data.limit();
-        long at = SIGNATURE_LENGTH;
-        while (at + 8 <= end) {
-            long length = data.getInt((int) at) & 0xffffffffL;
-            int type = data.getInt((int) at + 4);
-            long body = at + 8;
-            if (type == IDAT) {
-                long available = Math.max(0, Math.min(length, end - body));
-                Memory.copy(address + body, block.address() + to, available);
-                to += available;
-            } else if (type == IEND) {
-                break;
-            }
-            at = body + length + 4;
-        }
-        return block;
     }
 }

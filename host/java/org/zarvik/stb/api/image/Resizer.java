@@ -8,6 +8,7 @@ import java.util.concurrent.CountDownLatch;
 import java.util.concurrent.Executor;
 import java.util.concurrent.RejectedExecutionException;
 import java.util.concurrent.atomic.AtomicBoolean;
+import java.util.concurrent.atomic.AtomicIntegerArray;
 import org.zarvik.stb.STBImageResize;
 import org.zarvik.stb.api.Allocator;
 import org.zarvik.stb.api.StbException;
@@ -183,7 +184,8 @@ public final class Resizer {
      * @param image the image, left open and not to be closed until this returns
      * @param width the new width, 1 to {@value #MAX_DIMENSION}
      * @param height the new height, 1 to {@value #MAX_DIMENSION}
-     * @param executor runs the tasks; a task it rejects runs on the calling thread, and any other
+     * @param executor runs the tasks; the calling thread runs every task it rejects, drops or has
+     *     not started once all are submitted, and any other
      *     exception it throws stops the submitting and is rethrown once the tasks it took have run
      * @param splits the number of row ranges wanted, 1 to 1024
      * @return the resized image, to be closed
@@ -240,7 +242,8 @@ public final class Resizer {
      * @param type the type of each value
      * @param newWidth the new width, 1 to {@value #MAX_DIMENSION}
      * @param newHeight the new height, 1 to {@value #MAX_DIMENSION}
-     * @param executor runs the tasks; a task it rejects runs on the calling thread, and any other
+     * @param executor runs the tasks; the calling thread runs every task it rejects, drops or has
+     *     not started once all are submitted, and any other
      *     exception it throws stops the submitting and is rethrown once the tasks it took have run
      * @param splits the number of row ranges wanted, 1 to 1024
      * @return the resized image, packed, to be closed
@@ -319,7 +322,8 @@ public final class Resizer {
      * @param newWidth the new width, 1 to {@value #MAX_DIMENSION}
      * @param newHeight the new height, 1 to {@value #MAX_DIMENSION}
      * @param destinationStrideBytes distance between output rows, at least newWidth × channels × value size
-     * @param executor runs the tasks; a task it rejects runs on the calling thread, and any other
+     * @param executor runs the tasks; the calling thread runs every task it rejects, drops or has
+     *     not started once all are submitted, and any other
      *     exception it throws stops the submitting and is rethrown once the tasks it took have run
      * @param splits the number of row ranges wanted, 1 to 1024
      * @throws NullPointerException if an object argument is null
@@ -412,40 +416,36 @@ public final class Resizer {
     }
 
     /**
-     * Runs every split once and waits for all, uninterruptibly: they use the record until done. An
-     * executor that throws stops the submitting, and is rethrown once the splits it took have run.
-     * With {@code callerRuns}, the calling thread runs the last split itself instead of waiting idle.
+     * Runs every split once and waits for all, uninterruptibly: they use the record until done.
+     * Each split is claimed once, by a worker that starts it or by the calling thread, which after
+     * submitting runs every split no worker has started: an executor that drops, queues or rejects
+     * tasks then costs time, never completion, and a task that starts after this returned does
+     * nothing. An executor that throws stops the submitting, and is rethrown once the splits
+     * workers started have run. With {@code callerRuns}, the calling thread runs the last split
+     * itself instead of submitting it.
      */
     private static void runSplits(long record, int splits, Executor executor, boolean callerRuns) {
+        AtomicIntegerArray claimed = new AtomicIntegerArray(splits);
         CountDownLatch done = new CountDownLatch(splits);
         AtomicBoolean failed = new AtomicBoolean();
         Throwable refused = null;
-        for (int i = 0; i < splits; i++) {
-            if (refused != null) {
-                done.countDown();
-                continue;
-            }
+        int submitted = callerRuns ? splits - 1 : splits;
+        for (int i = 0; i < submitted && refused == null; i++) {
             int split = i;
-            Runnable task = () -> {
-                try {
-                    if (STBImageResize.nstbir_resize_extended_split(record, split, 1) == 0) {
-                        failed.set(true);
-                    }
-                } finally {
-                    done.countDown();
-                }
-            };
-            if (callerRuns && i == splits - 1) {
-                task.run();
-                break;
-            }
+            Runnable task = () -> runClaimed(record, split, claimed, done, failed);
             try {
                 executor.execute(task);
             } catch (RejectedExecutionException e) {
-                task.run();
+                // the calling thread takes it below
             } catch (RuntimeException | Error e) { // a thread that cannot start, too
                 refused = e;
-                done.countDown();
+            }
+        }
+        for (int split = splits - 1; split >= 0; split--) {
+            if (refused == null) {
+                runClaimed(record, split, claimed, done, failed);
+            } else if (claimed.compareAndSet(split, 0, 1)) {
+                done.countDown(); // never run: the call fails
             }
         }
         boolean interrupted = false;
@@ -468,6 +468,21 @@ public final class Resizer {
         }
         if (failed.get()) {
             throw new StbException("stb_image_resize2 failed on a split of the resize");
+        }
+    }
+
+    /** Runs a split unless another thread has claimed it. */
+    private static void runClaimed(long record, int split, AtomicIntegerArray claimed, CountDownLatch done,
+            AtomicBoolean failed) {
+        if (!claimed.compareAndSet(split, 0, 1)) {
+            return;
+        }
+        try {
+            if (STBImageResize.nstbir_resize_extended_split(record, split, 1) == 0) {
+                failed.set(true);
+            }
+        } finally {
+            done.countDown();
         }
     }
 
@@ -508,7 +523,7 @@ public final class Resizer {
 
         static Input of(Image image, Resizer resizer) {
             Objects.requireNonNull(image, "image");
-            long address = image.address();
+            long address = image.acquire(); // released by close: the image cannot be freed under the resize
             ResizeDataType type;
             switch (image.type()) {
                 case UINT8:
@@ -567,6 +582,9 @@ public final class Resizer {
         public void close() {
             if (owned != null) {
                 owned.close();
+            }
+            if (keepAlive instanceof Image) {
+                ((Image) keepAlive).release();
             }
             Reference.reachabilityFence(keepAlive);
         }

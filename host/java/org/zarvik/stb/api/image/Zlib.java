@@ -9,8 +9,8 @@ import org.zarvik.stb.host.Memory;
 
 /**
  * Inflates zlib streams (RFC 1950) and raw DEFLATE data (RFC 1951) with stb_image's inflater,
- * never into more than a given number of bytes: stb inflates into a buffer of fixed size, which is
- * made larger in steps up to the limit. A stream that needs more fails with a
+ * never into more than a given number of bytes: stb inflates once, into a block that it grows as
+ * the output needs, capped at the limit for that call. A stream that needs more fails with a
  * {@link DecodeLimitException}; corrupt data fails with an {@link StbException} carrying stb's
  * message, which is "Corrupt PNG" for every inflate error.
  *
@@ -23,6 +23,11 @@ public final class Zlib {
     static final long MAX_EXPANSION = 1032;
     /** Output beyond {@link #MAX_EXPANSION} per byte: one last match. */
     static final long MAX_EXPANSION_SLACK = 258;
+    /** The thread's output cap lifted. */
+    static final int NO_LIMIT = -1;
+    /** stb's message for a decode that the thread's output cap stopped. */
+    static final String OVER_LIMIT = "Inflated data over the limit";
+    private static final String OUT_OF_MEMORY = "Out of memory";
     private static final long FIRST_STEP = 64 << 10;
     private static final long MAX_ARRAY = Integer.MAX_VALUE - 8;
 
@@ -111,22 +116,58 @@ public final class Zlib {
 
     private static byte[] inflate(EncodedData data, boolean header, long maxOutputBytes) {
         Checks.range("maxOutputBytes", maxOutputBytes, 0, MAX_ARRAY);
+        Allocator.ensureInstalled();
+        String kind = header ? "zlib" : "DEFLATE";
         long possible = possibleOutput(data.length());
         long bound = Math.min(maxOutputBytes, possible);
-        long[] length = new long[1];
-        long block = inflateWithin(data.address(), data.length(), header, bound, length);
-        if (block == 0) {
-            if (bound < possible) {
-                throw new DecodeLimitException((header ? "zlib" : "DEFLATE") + " data of " + data.length()
-                        + " bytes inflates to more than the limit of " + maxOutputBytes + " bytes, or is corrupt");
+        long first = Math.min(bound, Math.max(FIRST_STEP, 4L * data.length()));
+        long block;
+        int length;
+        FailureReason.prime();
+        if (first >= bound) {
+            // the whole bound fits in the first block: one fixed buffer, whose overflow stb reports as corrupt data
+            block = Memory.malloc(Math.max(1, bound));
+            if (block == 0) {
+                throw new OutOfMemoryError("no native memory for " + bound + " inflated bytes");
             }
-            throw new StbException("cannot inflate " + (header ? "zlib" : "DEFLATE") + " data: "
-                    + FailureReason.read());
+            length = header ? STBImage.nstbi_zlib_decode_buffer(block, (int) bound, data.address(), data.length())
+                    : STBImage.nstbi_zlib_decode_noheader_buffer(block, (int) bound, data.address(), data.length());
+            if (length < 0) {
+                Memory.free(block);
+                if (bound < possible) {
+                    throw new DecodeLimitException(kind + " data of " + data.length()
+                            + " bytes inflates to more than the limit of " + maxOutputBytes + " bytes, or is corrupt");
+                }
+                throw new StbException("cannot inflate " + kind + " data: " + FailureReason.read());
+            }
+        } else {
+            // a growing block, capped at the bound while stb inflates: one pass at any ratio
+            long out = DecodeScratch.get().out();
+            STBImage.stbi_zlib_set_output_limit_thread((int) bound);
+            try {
+                block = STBImage.nstbi_zlib_decode_malloc_guesssize_headerflag(data.address(), data.length(),
+                        (int) first, out, header ? 1 : 0);
+            } finally {
+                STBImage.stbi_zlib_set_output_limit_thread(NO_LIMIT);
+            }
+            if (block == 0) {
+                String reason = FailureReason.read();
+                if (reason.equals(OVER_LIMIT)) {
+                    throw new DecodeLimitException(kind + " data of " + data.length()
+                            + " bytes inflates to more than the limit of " + maxOutputBytes + " bytes");
+                }
+                if (reason.equals(OUT_OF_MEMORY)) {
+                    throw new OutOfMemoryError("no native memory to inflate " + kind + " data of " + data.length()
+                            + " bytes");
+                }
+                throw new StbException("cannot inflate " + kind + " data: " + reason);
+            }
+            length = Memory.getInt(out);
         }
         try {
-            byte[] out = new byte[(int) length[0]];
-            Memory.getBytes(block, out, 0, out.length);
-            return out;
+            byte[] bytes = new byte[length];
+            Memory.getBytes(block, bytes, 0, length);
+            return bytes;
         } finally {
             Memory.free(block);
         }
@@ -135,46 +176,5 @@ public final class Zlib {
     /** The most that {@code length} bytes of DEFLATE data can inflate to. */
     static long possibleOutput(long length) {
         return length * MAX_EXPANSION + MAX_EXPANSION_SLACK;
-    }
-
-    /**
-     * The inflated length of the data, or -1 when it is corrupt or needs more than {@code bound}
-     * bytes. Nothing is kept.
-     */
-    static long inflatedLengthWithin(long address, int length, boolean header, long bound) {
-        long[] out = new long[1];
-        long block = inflateWithin(address, length, header, Math.min(bound, possibleOutput(length)), out);
-        if (block == 0) {
-            return -1;
-        }
-        Memory.free(block);
-        return out[0];
-    }
-
-    /**
-     * Inflates into a libc block of growing size, at most {@code bound} bytes; returns the block
-     * (length in {@code length[0]}) or 0 when the data does not inflate within the bound.
-     */
-    private static long inflateWithin(long address, int length, boolean header, long bound, long[] outLength) {
-        Allocator.ensureInstalled();
-        long size = Math.min(bound, Math.max(FIRST_STEP, 4L * length));
-        while (true) {
-            long block = Memory.malloc(Math.max(1, size));
-            if (block == 0) {
-                throw new OutOfMemoryError("no native memory for " + size + " inflated bytes");
-            }
-            FailureReason.prime();
-            int written = header ? STBImage.nstbi_zlib_decode_buffer(block, (int) size, address, length)
-                    : STBImage.nstbi_zlib_decode_noheader_buffer(block, (int) size, address, length);
-            if (written >= 0) {
-                outLength[0] = written;
-                return block;
-            }
-            Memory.free(block);
-            if (size >= bound) {
-                return 0;
-            }
-            size = Math.min(bound, size * 4);
-        }
     }
 }

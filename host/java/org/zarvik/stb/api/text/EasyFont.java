@@ -36,6 +36,8 @@ public final class EasyFont {
     public static final int LINE_HEIGHT = 12;
 
     private static final int FIRST = 32, LAST = 126;
+    /** The largest advance stb's glyph table can hold: four bits. */
+    private static final int MAX_ADVANCE = 15;
     /** Quads per printable character, measured once from stb's tables. */
     private static final byte[] SEGMENTS = new byte[LAST - FIRST + 1];
     private static volatile float spacing;
@@ -79,10 +81,36 @@ public final class EasyFont {
      *
      * @param text newlines and printable ASCII
      * @return the width in font units, rounded up; 0 for empty text
-     * @throws IllegalArgumentException if the text holds another character
+     * @throws IllegalArgumentException if the text holds another character, or a line is so long
+     *     that its width at the current spacing could pass {@code Integer.MAX_VALUE / 2} (about
+     *     71 million characters at spacing 0)
      */
     public static int width(String text) {
-        return nstb_easy_font_width(nativeText(text, 0));
+        long address = nativeText(text, 0);
+        checkFits("width", text, longestLine(text) * (double) (MAX_ADVANCE + Math.abs(spacing)));
+        return nstb_easy_font_width(address);
+    }
+
+    /** The most characters on one line of the text. */
+    private static long longestLine(String text) {
+        long longest = 0, line = 0;
+        for (int i = 0; i < text.length(); i++) {
+            line = text.charAt(i) == '\n' ? 0 : line + 1;
+            longest = Math.max(longest, line);
+        }
+        return longest;
+    }
+
+    /**
+     * Refuses text whose measure could reach an int's range: stb sums in floats, whose rounding can
+     * at most double a sum, and converts the sum to an int, which wraps to -2147483648 past it.
+     */
+    private static void checkFits(String what, String text, double bound) {
+        if (2 * bound > Integer.MAX_VALUE) {
+            throw new IllegalArgumentException("text of " + text.length() + " characters may have a " + what
+                    + " of up to " + (long) bound + " font units (spacing " + spacing + "), past the limit of "
+                    + Integer.MAX_VALUE / 2 + " that stb_easy_font measures without wrapping");
+        }
     }
 
     /**
@@ -90,10 +118,13 @@ public final class EasyFont {
      *
      * @param text newlines and printable ASCII
      * @return the height in font units; 0 for empty text
-     * @throws IllegalArgumentException if the text holds another character
+     * @throws IllegalArgumentException if the text holds another character, or more than about 89
+     *     million lines, whose height could pass {@code Integer.MAX_VALUE / 2}
      */
     public static int height(String text) {
-        return nstb_easy_font_height(nativeText(text, 0));
+        long address = nativeText(text, 0);
+        checkFits("height", text, (text.chars().filter(c -> c == '\n').count() + 1.0) * LINE_HEIGHT);
+        return nstb_easy_font_height(address);
     }
 
     /**
@@ -101,7 +132,8 @@ public final class EasyFont {
      *
      * @param text newlines and printable ASCII
      * @return the quad count
-     * @throws IllegalArgumentException if the text holds another character
+     * @throws IllegalArgumentException if the text holds another character, or draws more than
+     *     {@link Integer#MAX_VALUE} quads
      */
     public static int quadCount(String text) {
         Objects.requireNonNull(text, "text");
@@ -116,7 +148,11 @@ public final class EasyFont {
             }
             count += SEGMENTS[c - FIRST];
         }
-        return (int) Math.min(count, Integer.MAX_VALUE);
+        if (count > Integer.MAX_VALUE) {
+            throw new IllegalArgumentException("text of " + text.length() + " characters draws " + count
+                    + " quads, past the limit of " + Integer.MAX_VALUE);
+        }
+        return (int) count;
     }
 
     /**

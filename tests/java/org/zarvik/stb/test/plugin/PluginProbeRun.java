@@ -36,9 +36,7 @@ final class PluginProbeRun {
     static PluginProbeRun run(Class<?> main, String name, String... args) throws Exception {
         Path jar = Paths.get(System.getProperty("zarvik.stb.builddir"), "zarvik-stb.jar");
         Path work = TestSupport.workDir("plugin-" + name);
-        List<String> command = new ArrayList<>();
-        command.addAll(ChildVm.launcher());
-        command.add("-Djava.awt.headless=true");
+        List<String> command = new ArrayList<>(ChildVm.jvm());
         command.add("-Dzarvik.stb.cache=" + work.resolve("cache"));
         command.add("-Xcheck:jni");
         command.add("-cp");

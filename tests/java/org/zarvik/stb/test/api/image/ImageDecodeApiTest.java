@@ -261,7 +261,7 @@ class ImageDecodeApiTest {
 
     @Test
     void inflateLimitAppliesToPngData() {
-        // 512 x 512 of zeros compresses about a thousandfold: a pre-pass bounds it at the set limit
+        // 512 x 512 of zeros compresses about a thousandfold: stb's inflate stops at the set limit
         byte[] zeros = ApiSamples.pngWithRows(512, 512, new byte[(512 * 4 + 1) * 512]);
         try (Image image = DECODER.decode(zeros)) {
             assertEquals(512 * 512 * 4, image.byteSize());
@@ -269,6 +269,50 @@ class ImageDecodeApiTest {
         DecodeLimitException e = assertThrows(DecodeLimitException.class,
                 () -> DECODER.withMaxInflatedBytes(100_000).decode(zeros));
         assertTrue(e.getMessage().contains("at most the decoder's limit of 100000"), e.getMessage());
+    }
+
+    /** The bytes a PNG's IDAT chunks inflate to, by the JDK's inflater. */
+    private static int inflatedLength(byte[] png) throws java.util.zip.DataFormatException {
+        java.io.ByteArrayOutputStream idat = new java.io.ByteArrayOutputStream();
+        ByteBuffer chunks = ByteBuffer.wrap(png);
+        for (int at = 8; at + 8 <= png.length; ) {
+            int length = chunks.getInt(at);
+            if (chunks.getInt(at + 4) == 0x49444154) {
+                idat.write(png, at + 8, length);
+            }
+            at += 12 + length;
+        }
+        java.util.zip.Inflater inflater = new java.util.zip.Inflater();
+        inflater.setInput(idat.toByteArray());
+        byte[] out = new byte[1 << 20];
+        int total = 0;
+        while (!inflater.finished()) {
+            total += inflater.inflate(out);
+        }
+        return total;
+    }
+
+    @Test
+    void pngDataIsBoundedToTheByteWhileStbInflatesIt() throws Exception {
+        // the Adam7 file inflates to more than its header's rows (each pass has its own filter bytes)
+        for (String name : new String[] {"interlaced.png", "rgba.png", "grey16.png", "indexed.png"}) {
+            byte[] png = Files.readAllBytes(TestSupport.sourceDir().resolve("tests/fixtures/images").resolve(name));
+            int inflated = inflatedLength(png);
+            for (PixelType type : new PixelType[] {PixelType.UINT8, PixelType.UINT16, PixelType.FLOAT}) {
+                try (Image whole = DECODER.decode(png, type, 0);
+                        Image exact = DECODER.withMaxInflatedBytes(inflated).decode(png, type, 0)) {
+                    assertArrayEquals(bytes(whole.pixels()), bytes(exact.pixels()), name + " " + type);
+                }
+                DecodeLimitException e = assertThrows(DecodeLimitException.class,
+                        () -> DECODER.withMaxInflatedBytes(inflated - 1).decode(png, type, 0), name + " " + type);
+                assertTrue(e.getMessage().contains("does not inflate within " + (inflated - 1) + " bytes"),
+                        e.getMessage());
+            }
+        }
+        // a corrupt stream is reported as corrupt, not as over the limit
+        byte[] corrupt = ImageFixtures.pngFile(4, 4, 6, new byte[] {0x78, 0x00, 0x03, 0x00});
+        StbException e = assertThrows(StbException.class, () -> DECODER.decode(corrupt));
+        assertTrue(!(e instanceof DecodeLimitException) && e.getMessage().endsWith("Corrupt PNG"), e.getMessage());
     }
 
     @Test

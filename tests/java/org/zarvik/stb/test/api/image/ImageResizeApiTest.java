@@ -2,11 +2,17 @@ package org.zarvik.stb.test.api.image;
 
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertTimeoutPreemptively;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.nio.ByteBuffer;
+import java.time.Duration;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.concurrent.Executor;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
+import java.util.concurrent.RejectedExecutionException;
 import java.util.concurrent.atomic.AtomicInteger;
 import java.util.stream.Stream;
 import org.junit.jupiter.api.AfterAll;
@@ -80,6 +86,50 @@ class ImageResizeApiTest {
             assertEquals((long) w * h * channels * type.bytes(), expected.length);
             assertArrayEquals(expected, pixels(onPool));
             assertArrayEquals(expected, pixels(onThreads));
+        }
+    }
+
+    /** Executors that do not run what they are given: each resize must still finish with the one call's bytes. */
+    static Stream<Arguments> unreliableExecutors() {
+        List<Runnable> held = new ArrayList<>();
+        AtomicInteger calls = new AtomicInteger();
+        return Stream.of(
+                Arguments.of("drops every task", (Executor) task -> {}, null),
+                Arguments.of("rejects every task", (Executor) task -> {
+                    throw new RejectedExecutionException("full");
+                }, null),
+                Arguments.of("drops every other task", (Executor) task -> {
+                    if (calls.getAndIncrement() % 2 == 0) {
+                        pool.execute(task);
+                    }
+                }, null),
+                Arguments.of("holds the tasks and runs them after the call", (Executor) held::add, held));
+    }
+
+    @ParameterizedTest(name = "an executor that {0}")
+    @MethodSource("unreliableExecutors")
+    void theCallingThreadTakesEverySplitNoWorkerStarted(String what, Executor executor, List<Runnable> held) {
+        try (Image image = DECODER.decode(ApiSamples.pngRgba(64, 60));
+                Image once = Resizer.standard().resize(image, 50, 80)) {
+            byte[] expected = pixels(once);
+            try (Image split = assertTimeoutPreemptively(Duration.ofMinutes(2),
+                    () -> Resizer.standard().resize(image, 50, 80, executor, 8))) {
+                assertArrayEquals(expected, pixels(split), what);
+            }
+            try (Image linear = Resizer.standard().resize(image.pixels(), 64, 60, 256, PixelLayout.RGBA,
+                    ResizeDataType.UINT8_LINEAR, 50, 80)) {
+                ByteBuffer into = ByteBuffer.allocateDirect(expected.length);
+                assertTimeoutPreemptively(Duration.ofMinutes(2), () -> Resizer.standard().resizeInto(image.pixels(),
+                        64, 60, 256, PixelLayout.RGBA, ResizeDataType.UINT8_LINEAR, into, 50, 80, 200, executor, 8));
+                byte[] intoBytes = new byte[expected.length];
+                into.get(intoBytes);
+                assertArrayEquals(pixels(linear), intoBytes, what + ", into a buffer");
+            }
+            if (held != null) {
+                // the resize's record is gone: a task that starts late must claim nothing and touch nothing
+                assertEquals(16, held.size(), "two resizes of eight splits");
+                held.forEach(Runnable::run);
+            }
         }
     }
 

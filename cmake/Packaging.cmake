@@ -1,6 +1,7 @@
 # The jar users get: the host classes, both native libraries under a folder per platform (the
 # loader, org.zarvik.stb.Library, extracts them at first use), the licences, and a manifest with the version
-# and module name. Also its sources jar, javadoc jar and pom (org.zarvik:zarvik-stb).
+# and its module descriptor (host/java/module-info.java: javadoc documents only the packages it exports).
+# Also its sources jar, javadoc jar and pom (org.zarvik:zarvik-stb).
 # Included from the top-level CMakeLists.txt once zarvik_stb_classes (the compiled classes, with
 # their sources in host_java_all), zarvik_stb and zarvik_hostsupport exist; defines zarvik_stb_java.
 
@@ -54,7 +55,8 @@ set_target_properties(zarvik_stb_java PROPERTIES JAR_FILE "${host_jar}")
 
 set(sources_jar "${CMAKE_BINARY_DIR}/zarvik-stb-sources.jar")
 add_custom_command(OUTPUT "${sources_jar}"
-  COMMAND ${Java_JAR_EXECUTABLE} --create --file "${sources_jar}" -C "${CMAKE_SOURCE_DIR}/host/java" org
+  COMMAND ${Java_JAR_EXECUTABLE} --create --file "${sources_jar}"
+          -C "${CMAKE_SOURCE_DIR}/host/java" module-info.java -C "${CMAKE_SOURCE_DIR}/host/java" org
           -C "${generated_java}" org
   DEPENDS zarvik_stb_classes ${host_java_all}
   COMMENT "Packing zarvik-stb-sources.jar"
@@ -66,10 +68,11 @@ add_custom_command(OUTPUT "${javadoc_jar}"
   COMMAND ${CMAKE_COMMAND} -E rm -rf "${javadoc_dir}"
   COMMAND ${Java_JAVADOC_EXECUTABLE} -quiet -encoding UTF-8 --release 17 -Xdoclint:all,-missing
           -doctitle "zarvik-stb ${PROJECT_VERSION}" -windowtitle "zarvik-stb ${PROJECT_VERSION}"
-          -d "${javadoc_dir}" -sourcepath "${CMAKE_SOURCE_DIR}/host/java:${generated_java}"
-          -subpackages org.zarvik.stb
+          -overview "${CMAKE_SOURCE_DIR}/build/overview.html"
+          -d "${javadoc_dir}" --source-path "${CMAKE_SOURCE_DIR}/host/java:${generated_java}"
+          --module org.zarvik.stb
   COMMAND ${Java_JAR_EXECUTABLE} --create --file "${javadoc_jar}" -C "${javadoc_dir}" .
-  DEPENDS zarvik_stb_classes ${host_java_all}
+  DEPENDS zarvik_stb_classes ${host_java_all} "${CMAKE_SOURCE_DIR}/build/overview.html"
   COMMENT "Running javadoc for zarvik-stb-javadoc.jar"
   VERBATIM)
 add_custom_target(zarvik_stb_java_extras ALL DEPENDS "${sources_jar}" "${javadoc_jar}")
