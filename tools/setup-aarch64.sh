@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs what the linux-aarch64 cross build and its emulated test run need, from Debian's archive
-# (needs root or sudo): the cross compiler, qemu-user, and Debian's arm64 JVM through multiarch.
+# (needs root or sudo): the cross compiler, qemu-user, and through multiarch Debian's arm64 JVM and
+# libdeflate (its static library goes into the host support).
 set -euo pipefail
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
 packages=(g++-aarch64-linux-gnu binutils-aarch64-linux-gnu qemu-user
-          openjdk-17-jre-headless:arm64)
+          openjdk-17-jre-headless:arm64 libdeflate-dev:arm64)
 updated=false
 if ! dpkg --print-foreign-architectures | grep -qx arm64; then
   $sudo dpkg --add-architecture arm64

@@ -5,8 +5,8 @@
 # (tools/sanitize.sh adds clang and its sanitizer runtimes).
 #   tools/setup.sh [--library] [PACKAGE...]
 set -euo pipefail
-library=(build-essential cmake patch openjdk-17-jdk-headless fonts-dejavu-core)
-tests=(binutils python3 python3-fonttools vorbis-tools libjorbis-java junit5
+library=(build-essential cmake patch openjdk-17-jdk-headless fonts-dejavu-core libdeflate-dev)
+tests=(binutils python3 python3-fonttools libpng16-16 vorbis-tools libjorbis-java junit5
        maven libmaven-install-plugin-java libmaven-compiler-plugin-java libmaven-jar-plugin-java
        libmaven-resources-plugin-java libsurefire-java)
 if [ "${1:-}" = --library ]; then

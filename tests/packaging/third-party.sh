@@ -14,3 +14,4 @@ for header in "$STB_INCLUDE_DIR"/stb_{image,image_write,image_resize2,truetype,r
   esac
 done
 grep -q "JOrbis is used only by the benchmark" "$source/THIRD-PARTY" || { echo "THIRD-PARTY says nothing of JOrbis"; exit 1; }
+grep -qx "Copyright 2016 Eric Biggers" "$source/THIRD-PARTY" || { echo "THIRD-PARTY lacks the licence of libdeflate, linked into the host support"; exit 1; }

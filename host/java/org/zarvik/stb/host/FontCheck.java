@@ -48,5 +48,27 @@ public final class FontCheck {
      */
     public static native String checkNames(long data, long length);
 
+    /**
+     * Measures the work stb's rasteriser does for an outline ({@code host/native/glyph_work.c}): it
+     * flattens the curves as stb does, counting the segments, and charges each segment for the
+     * bitmap rows and pixels stb visits for it.
+     *
+     * @param vertices address of {@code count} {@code stbtt_vertex} records
+     * @param count the number of vertices
+     * @param scaleX the horizontal scale given to the rasteriser
+     * @param scaleY the vertical scale
+     * @param shiftX the horizontal subpixel shift
+     * @param shiftY the vertical subpixel shift
+     * @param xOff the bitmap's left edge in pixels
+     * @param yOff the bitmap's top edge in pixels
+     * @param width the bitmap's width
+     * @param height the bitmap's height
+     * @param maxSegments the most segments accepted
+     * @param maxWork the most work accepted
+     * @return the work, or -1 as soon as either limit is passed
+     */
+    public static native long outlineWork(long vertices, int count, float scaleX, float scaleY, float shiftX,
+            float shiftY, int xOff, int yOff, int width, int height, long maxSegments, long maxWork);
+
     private static native int padding();
 }

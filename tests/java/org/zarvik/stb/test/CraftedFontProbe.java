@@ -9,7 +9,8 @@ import org.zarvik.stb.api.font.PackedAtlas;
 
 /**
  * Runs one font file through every glyph route of the API, in a JVM of its own: opening, then for
- * each glyph its box, outline, bitmap at 64 px and distance field, then a baked and a packed atlas
+ * each glyph its box, outline, bitmap at 64 px, bitmap of its declared box scaled to 64 pixels and
+ * distance field, then a baked and a packed atlas
  * of the first code points. Prints one line per route: "ROUTE ok ..." or "ROUTE refused: message";
  * a crash or a hang is the parent's to see. With {@code bake SIZE WIDTH HEIGHT CODEPOINT} instead
  * of a file it bakes one code point of DejaVu Sans.
@@ -43,6 +44,14 @@ public final class CraftedFontProbe {
                 route("shape " + glyph, () -> font.glyphShape(glyph).size() + " vertices");
                 route("bitmap " + glyph, () -> {
                     try (GlyphBitmap bitmap = font.glyphBitmap(glyph, scale, scale)) {
+                        return bitmap.width() + " x " + bitmap.height();
+                    }
+                });
+                route("big " + glyph, () -> {
+                    // Scaled so that the box the glyph declares is 64 pixels across.
+                    float big = font.glyphBox(glyph).map(b -> Math.min(Font.MAX_SCALE,
+                            64f / Math.max(1, Math.max(b.x1() - b.x0(), b.y1() - b.y0())))).orElse(1f);
+                    try (GlyphBitmap bitmap = font.glyphBitmap(glyph, big, big)) {
                         return bitmap.width() + " x " + bitmap.height();
                     }
                 });

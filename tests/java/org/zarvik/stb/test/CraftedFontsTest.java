@@ -9,6 +9,9 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
+import java.util.concurrent.CompletableFuture;
+import java.util.concurrent.ExecutorService;
+import java.util.concurrent.Executors;
 import java.util.concurrent.TimeUnit;
 import java.util.function.Supplier;
 import java.util.stream.Stream;
@@ -48,6 +51,80 @@ class CraftedFontsTest {
         return new FontBuilder.Cff().glyph(call).glyph(call).localSubr(line).cid(dicts, fdSelect).font();
     }
 
+    /**
+     * Global subroutines nested {@code depth} deep, each calling the next {@code calls} times, the
+     * last drawing a line: the glyph takes calls^depth lines.
+     */
+    static byte[] nestedSubrs(int depth, int calls) {
+        FontBuilder.Cff cff = new FontBuilder.Cff();
+        int count = depth + 1;
+        for (int k = 0; k < depth; k++) {
+            byte[][] parts = new byte[calls + 1][];
+            for (int i = 0; i < calls; i++) {
+                parts[i] = FontBuilder.bytes(FontBuilder.number(FontBuilder.subrNumber(k + 1, count)),
+                        new byte[] {FontBuilder.CALLGSUBR});
+            }
+            parts[calls] = new byte[] {FontBuilder.RETURN};
+            cff.globalSubr(FontBuilder.bytes(parts));
+        }
+        cff.globalSubr(FontBuilder.bytes(FontBuilder.number(1), FontBuilder.number(1),
+                new byte[] {FontBuilder.RLINETO, FontBuilder.RETURN}));
+        return cff.glyph(FontBuilder.bytes(FontBuilder.number(0), FontBuilder.number(0), new byte[] {FontBuilder.RMOVETO},
+                FontBuilder.number(FontBuilder.subrNumber(0, count)),
+                new byte[] {FontBuilder.CALLGSUBR, FontBuilder.ENDCHAR})).font();
+    }
+
+    /** One CFF glyph of {@code n} cubic curves zigzagging {@code size} units each way. */
+    static byte[] cffCurves(int n, int size) {
+        byte[][] parts = new byte[n + 2][];
+        parts[0] = FontBuilder.bytes(FontBuilder.number(0), FontBuilder.number(0), new byte[] {FontBuilder.RMOVETO});
+        for (int i = 0; i < n; i++) {
+            int d = i % 2 == 0 ? size : -size;
+            parts[i + 1] = FontBuilder.bytes(FontBuilder.number(d), FontBuilder.number(d), FontBuilder.number(-d),
+                    FontBuilder.number(d), FontBuilder.number(d), FontBuilder.number(-d),
+                    new byte[] {FontBuilder.RRCURVETO});
+        }
+        parts[n + 1] = new byte[] {FontBuilder.ENDCHAR};
+        return new FontBuilder.Cff().glyph(FontBuilder.bytes(parts)).font();
+    }
+
+    /**
+     * A TrueType glyph whose header declares the box 0..1 x 0..1 while its {@code points} points
+     * (every other one off the curve) span {@code span} units.
+     */
+    static byte[] farPoints(int points, int span) {
+        int[] xs = new int[points], ys = new int[points];
+        boolean[] on = new boolean[points];
+        for (int i = 0; i < points; i++) {
+            xs[i] = i % 2 == 0 ? 0 : span;
+            ys[i] = i % 4 < 2 ? 0 : span;
+            on[i] = i % 2 == 0;
+        }
+        return FontBuilder.trueType(List.of(FontBuilder.Glyph.empty(), FontBuilder.Glyph.simple(new int[][] {xs},
+                new int[][] {ys}, new boolean[][] {on}, 0, 0, 1, 1)));
+    }
+
+    /** Glyph 1 a square; glyph 2 a composite of {@code copies} squares at the offsets given. */
+    static byte[] composite(int copies, int step) {
+        int[] components = new int[copies], dx = new int[copies], dy = new int[copies];
+        for (int i = 0; i < copies; i++) {
+            components[i] = 1;
+            dx[i] = (i * step) % 30000 - 15000;
+            dy[i] = (i * step / 30000 * 997) % 30000 - 15000;
+        }
+        return FontBuilder.trueType(List.of(FontBuilder.Glyph.empty(), FontBuilder.square(0, 0, 100, 100),
+                FontBuilder.Glyph.composite(components, dx, dy)));
+    }
+
+    /** Glyph n + 1 a composite of glyph n, n = 1 .. depth; glyph 1 a square. */
+    static byte[] nestedComposites(int depth) {
+        List<FontBuilder.Glyph> glyphs = new ArrayList<>(List.of(FontBuilder.Glyph.empty(), FontBuilder.square(0, 0, 100, 100)));
+        for (int i = 1; i <= depth; i++) {
+            glyphs.add(FontBuilder.Glyph.composite(new int[] {i}, new int[] {1}, new int[] {0}));
+        }
+        return FontBuilder.trueType(glyphs);
+    }
+
     static Stream<Row> fonts() {
         String fdselect = "open refused: font data is damaged: CFF: FDSelect ";
         return Stream.of(
@@ -70,7 +147,23 @@ class CraftedFontsTest {
                 new Row("an empty FDArray", () -> cid(0, (byte) 0, (byte) 0, (byte) 0, (byte) 0),
                         "open refused: font data is damaged: CFF: FDArray holds no font dict"),
                 new Row("the same font, FDSelect in range", () -> cid(2, (byte) 3, (byte) 0, (byte) 2, (byte) 0, (byte) 0,
-                        (byte) 0, (byte) 0, (byte) 2, (byte) 1, (byte) 0, (byte) 3), "shape 2 ok 3 vertices"));
+                        (byte) 0, (byte) 0, (byte) 2, (byte) 1, (byte) 0, (byte) 3), "shape 2 ok 3 vertices"),
+                new Row("global subroutines 9 deep, 20 calls each (744 bytes)", () -> nestedSubrs(9, 20),
+                        "shape 1 ok 0 vertices"),
+                new Row("global subroutines 4 deep, 20 calls each", () -> nestedSubrs(4, 20), "bitmap 1 ok 0 x 0"),
+                new Row("global subroutines 3 deep, 20 calls each", () -> nestedSubrs(3, 20), "shape 1 ok 8002 vertices"),
+                new Row("3,000 curves in one CFF glyph", () -> cffCurves(3000, 30000),
+                        "sdf 1 refused: the distance field of glyph 1 would take"),
+                new Row("a 1 x 1 box declared, 30,000 points over 30,000 units", () -> farPoints(30000, 30000),
+                        "big 1 refused: the bitmap of glyph 1 at scale 64.0"),
+                new Row("a 1 x 1 box declared, 20 points over 30,000 units", () -> farPoints(20, 30000), "big 1 ok 64 x 64"),
+                new Row("500 squares in one composite, spread over 30,000 units", () -> composite(500, 7919),
+                        "big 2 ok 64 x 64"),
+                new Row("50,000 squares in one composite", () -> composite(50000, 13),
+                        "open refused: font data is damaged: glyf: composite glyph expands to too many points"),
+                new Row("composites nested 33 deep", () -> nestedComposites(33),
+                        "open refused: font data is damaged: glyf: composite glyphs nest too deeply"),
+                new Row("composites nested 30 deep", () -> nestedComposites(30), "bitmap 7 ok"));
     }
 
     /** The result of a child: its status, its output, and its peak resident memory. */
@@ -129,16 +222,29 @@ class CraftedFontsTest {
         Path dir = TestSupport.workDir("crafted-fonts");
         Path file = dir.resolve(row.name().replaceAll("[^A-Za-z0-9]+", "-") + ".otf");
         Files.write(file, row.font().get());
-        Bounded api = runBounded(probe(file.toString()));
+        String stem = file.toString().replace(".otf", "");
+        List<List<String>> commands = List.of(probe(file.toString()),
+                cli("glyph", file.toString(), "A", "64", stem + "-glyph.png"),
+                cli("text", file.toString(), "64", "AB", stem + "-text.png"),
+                cli("atlas", file.toString(), "32", stem + "-atlas.png"));
+        List<CompletableFuture<Bounded>> runs = new ArrayList<>();
+        for (List<String> command : commands) {
+            runs.add(CompletableFuture.supplyAsync(() -> {
+                try {
+                    return runBounded(command);
+                } catch (IOException | InterruptedException e) {
+                    throw new IllegalStateException(e);
+                }
+            }, ROUTES));
+        }
+        Bounded api = runs.get(0).get();
         assertBoundedEnd(api, "the API");
         assertTrue(api.status() == 0 && api.output().contains(row.expected()), "the API: " + api.output());
 
         String refusal = row.expected().startsWith("open refused: ") ? row.expected().substring(14) : null;
-        Path png = dir.resolve("out.png");
-        for (List<String> command : List.of(cli("glyph", file.toString(), "A", "64", png.toString()),
-                cli("text", file.toString(), "64", "AB", png.toString()),
-                cli("atlas", file.toString(), "32", png.toString()))) {
-            Bounded run = runBounded(command);
+        for (int i = 1; i < commands.size(); i++) {
+            List<String> command = commands.get(i);
+            Bounded run = runs.get(i).get();
             String what = "the tool's " + command.get(command.indexOf("org.zarvik.stb.cli.Main") + 1) + " command";
             assertBoundedEnd(run, what);
             if (refusal != null) {
@@ -146,6 +252,13 @@ class CraftedFontsTest {
             }
         }
     }
+
+    /** The four routes of a row run at once. */
+    private static final ExecutorService ROUTES = Executors.newFixedThreadPool(4, r -> {
+        Thread thread = new Thread(r, "crafted-font-route");
+        thread.setDaemon(true);
+        return thread;
+    });
 
     static Stream<Arguments> bakes() {
         return Stream.of(Arguments.of(400f, 1, 28, 0x2014, "bake ok 0 baked, 28 rows"),

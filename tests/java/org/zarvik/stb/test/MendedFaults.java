@@ -70,6 +70,7 @@ final class MendedFaults {
         CASES.put("resizeIntSizes", new Case(MendedFaults::resizeIntSizes, List.of()));
         CASES.put("cffFontDictPastTheArray", new Case(MendedFaults::cffFontDictPastTheArray, List.of()));
         CASES.put("bakeGlyphWiderThanTheAtlas", new Case(MendedFaults::bakeGlyphWiderThanTheAtlas, List.of()));
+        CASES.put("cffCharstringOperationLimit", new Case(MendedFaults::cffCharstringOperationLimit, List.of()));
     }
 
     public static void main(String[] args) {
@@ -763,6 +764,28 @@ final class MendedFaults {
             byte[] dict = FontBuilder.bytes(new byte[] {3, (byte) (3 + privateOp.length)}, privateOp);
             return FontBuilder.bytes(new byte[] {0, 1, 1, 1, (byte) (1 + dict.length)}, dict);
         }, new byte[] {0, 0, 0, 2}).font();
+    }
+
+    /**
+     * Global subroutines nested 4 deep with 20 calls each make 160,000 lines out of a few hundred
+     * bytes (9 deep, 20^9 lines: a glyph that never finishes). A charstring run now stops after 65,536
+     * operands and operators, an empty outline; 3 deep (8,000 lines, about 49,000 operations) still
+     * draws every line.
+     */
+    static void cffCharstringOperationLimit() {
+        int[][] cases = {{4, 20, 0}, {3, 20, 8002}};
+        for (int[] c : cases) {
+            byte[] font = CraftedFontsTest.nestedSubrs(c[0], c[1]);
+            try (NativeBlock data = new NativeBlock(font.length + FontCheck.PADDING);
+                    NativeBlock info = new NativeBlock(STBTTFontinfo.SIZEOF); NativeBlock out = new NativeBlock(16)) {
+                NativeMemory.putBytes(data.address, font);
+                assertEquals(1, STBTruetype.nstbtt_InitFont(info.address, data.address, 0));
+                int count = STBTruetype.nstbtt_GetGlyphShape(info.address, 1, out.address);
+                STBTruetype.nstbtt_FreeShape(info.address, NativeMemory.getLong(out.address));
+                assertEquals(c[2], count, c[0] + " deep, " + c[1] + " calls each");
+            }
+        }
+        assertEquals(0, CountingAllocators.liveBlocks());
     }
 
     /**

@@ -278,11 +278,7 @@ class ModuleTest {
 
         Path classes = compiledModule("jlink", PROGRAM);
         Path image = work.resolve("jlink/image");
-        if (Files.exists(image)) {
-            try (Stream<Path> old = Files.walk(image)) {
-                old.sorted(Collections.reverseOrder()).forEach(p -> p.toFile().delete());
-            }
-        }
+        TestSupport.deleteTree(image);
         ByteArrayOutputStream output = new ByteArrayOutputStream();
         PrintStream print = new PrintStream(output, true, StandardCharsets.UTF_8);
         int status = jlink.run(print, print, "--module-path", jmods + ":" + jar + ":" + classes,
@@ -302,5 +298,6 @@ class ModuleTest {
         assertEquals(0, run.status(), run.out() + run.err());
         assertEquals("", run.err());
         assertEquals(expected, results(run.out().lines().collect(Collectors.toList()), "org.zarvik.stb"));
+        TestSupport.deleteTree(image); // about 90 MB
     }
 }

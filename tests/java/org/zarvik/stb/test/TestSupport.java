@@ -26,6 +26,18 @@ public final class TestSupport {
         }
     }
 
+    /** Deletes a file or a folder with everything in it; nothing when it does not exist. */
+    public static void deleteTree(Path root) throws IOException {
+        if (!Files.exists(root, java.nio.file.LinkOption.NOFOLLOW_LINKS)) {
+            return;
+        }
+        try (java.util.stream.Stream<Path> paths = Files.walk(root)) {
+            for (Path path : paths.sorted(java.util.Comparator.reverseOrder()).toList()) {
+                Files.delete(path);
+            }
+        }
+    }
+
     /**
      * The command that starts a JVM like this one: the words of the property zarvik.stb.java,
      * which the build sets (for an arm64 JVM under qemu-user, the emulator, the JVM and its

@@ -70,22 +70,13 @@ class WriteOptionsTest {
 
     @Test
     void eachOptionWritesWhatStbWritesWithThatGlobal() {
-        long level = STBImageWrite.nstbi_write_png_compression_level(), filter = STBImageWrite.nstbi_write_force_png_filter(),
-                rle = STBImageWrite.nstbi_write_tga_with_rle();
+        long rle = STBImageWrite.nstbi_write_tga_with_rle();
+        Consumer<Boolean> flip = on -> STBImageWrite.nstbi_flip_vertically_on_write(on ? 1 : 0);
         Row[] rows = {
-            new Row("PNG level 1", ImageWriter.PNG.withPngCompressionLevel(1), on -> Memory.putInt(level, on ? 1 : 8)),
-            new Row("PNG level 40", ImageWriter.PNG.withPngCompressionLevel(40), on -> Memory.putInt(level, on ? 40 : 8)),
-            new Row("PNG filter SUB", ImageWriter.PNG.withPngFilter(PngFilter.SUB), on -> Memory.putInt(filter, on ? 1 : -1)),
-            new Row("PNG filter NONE", ImageWriter.PNG.withPngFilter(PngFilter.NONE), on -> Memory.putInt(filter, on ? 0 : -1)),
-            new Row("PNG flipped", ImageWriter.PNG.withFlipVertically(true),
-                    on -> STBImageWrite.nstbi_flip_vertically_on_write(on ? 1 : 0)),
             new Row("TGA plain", ImageWriter.TGA.withTgaRunLengthEncoding(false), on -> Memory.putInt(rle, on ? 0 : 1)),
-            new Row("TGA flipped", ImageWriter.TGA.withFlipVertically(true),
-                    on -> STBImageWrite.nstbi_flip_vertically_on_write(on ? 1 : 0)),
-            new Row("BMP flipped", ImageWriter.BMP.withFlipVertically(true),
-                    on -> STBImageWrite.nstbi_flip_vertically_on_write(on ? 1 : 0)),
-            new Row("JPEG flipped", ImageWriter.jpeg(90).withFlipVertically(true),
-                    on -> STBImageWrite.nstbi_flip_vertically_on_write(on ? 1 : 0)),
+            new Row("TGA flipped", ImageWriter.TGA.withFlipVertically(true), flip),
+            new Row("BMP flipped", ImageWriter.BMP.withFlipVertically(true), flip),
+            new Row("JPEG flipped", ImageWriter.jpeg(90).withFlipVertically(true), flip),
         };
         for (Row row : rows) {
             ImageWriter.Format format = row.writer().format();
@@ -101,6 +92,29 @@ class WriteOptionsTest {
             assertArrayEquals(expected, api(row.writer()), row.name());
             assertArrayEquals(standard, api(ImageWriter.of(format)), row.name() + ": the standard writer");
         }
+    }
+
+    @Test
+    void pngOptionsChangeTheFileAndKeepThePixels() {
+        byte[] standard = api(ImageWriter.PNG);
+        byte[] flippedRows = new byte[RGBA.length];
+        for (int y = 0; y < H; y++) {
+            System.arraycopy(RGBA, (H - 1 - y) * W * 4, flippedRows, y * W * 4, W * 4);
+        }
+        Object[][] rows = {{ImageWriter.PNG.withPngCompressionLevel(1), RGBA}, {ImageWriter.PNG.withPngCompressionLevel(12), RGBA},
+            {ImageWriter.PNG.withPngFilter(PngFilter.SUB), RGBA}, {ImageWriter.PNG.withPngFilter(PngFilter.NONE), RGBA},
+            {ImageWriter.PNG.withFlipVertically(true), flippedRows}};
+        for (Object[] row : rows) {
+            byte[] file = api((ImageWriter) row[0]);
+            assertFalse(Arrays.equals(standard, file), row[0] + " writes another file");
+            try (org.zarvik.stb.api.image.Image back = org.zarvik.stb.api.image.ImageDecoder.standard().decode(file)) {
+                byte[] pixels = new byte[RGBA.length];
+                back.pixels().get(pixels);
+                assertArrayEquals((byte[]) row[1], pixels, row[0] + " keeps the pixels");
+            }
+        }
+        assertEquals("ImageWriter[PNG, level 12, filter NONE, flipped]",
+                ImageWriter.PNG.withPngCompressionLevel(12).withPngFilter(PngFilter.NONE).withFlipVertically(true).toString());
     }
 
     @Test

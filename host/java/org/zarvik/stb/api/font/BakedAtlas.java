@@ -34,6 +34,11 @@ public final class BakedAtlas implements AutoCloseable {
     }
 
     static BakedAtlas bake(Font font, float pixelHeight, int width, int height, int firstCodepoint, int count) {
+        GlyphWork work = new GlyphWork((long) width * height, "baking");
+        float scale = STBTruetype.nstbtt_ScaleForPixelHeight(font.infoAddress, pixelHeight);
+        for (int i = 0; i < count; i++) {
+            work.chargeOnce(font, STBTruetype.nstbtt_FindGlyphIndex(font.infoAddress, firstCodepoint + i), scale, scale);
+        }
         NativeBuffer chars = NativeBuffer.allocate((long) Layouts.StbttBakedchar.SIZEOF * count);
         try (NativeBuffer bitmap = NativeBuffer.allocate((long) width * height)) {
             int result = STBTruetype.nstbtt_BakeFontBitmap(font.dataAddress(), font.faceOffset(), pixelHeight,

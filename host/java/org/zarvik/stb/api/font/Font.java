@@ -36,8 +36,16 @@ import org.zarvik.stb.host.Memory;
  * <p>Limits: a scale must lie in (0, {@value #MAX_SCALE}], a pixel size in (0, {@value
  * #MAX_PIXEL_SIZE}], a bitmap or distance field may hold at most {@value #MAX_BITMAP_PIXELS}
  * pixels, and a distance field's pixels times its outline's vertices at most {@value
- * #MAX_DISTANCE_FIELD_WORK} (stb compares every pixel with every edge). These keep one call's
- * time and memory bounded whatever the font says.
+ * #MAX_DISTANCE_FIELD_WORK} (stb compares every pixel with every edge). Every call that rasterises
+ * (bitmaps, prefiltered bitmaps, baked and packed atlases) measures first what stb's rasteriser will
+ * do for each glyph, following the outline's real points rather than the box a glyph declares: the
+ * segments its curves flatten into (at most {@value #MAX_OUTLINE_SEGMENTS} a glyph) and the rows and
+ * pixels visited for each; a call whose glyphs would take more than {@value #WORK_PER_PIXEL} steps
+ * per pixel of its bitmap or atlas plus {@value #WORK_ALLOWANCE} is refused with an {@link
+ * IllegalArgumentException} before stb starts. A CFF glyph's charstring stops (and the glyph is
+ * empty) after 65,536 operands and operators, subroutine calls included; a TrueType glyph's
+ * composites are limited when the font opens (nesting, points after expansion). These keep one
+ * call's time and memory bounded whatever the font says.
  *
  * <p>Thread safety: after opening, every method but {@link #close} may run on several threads at
  * once on one font (glyph renders from a shared font are expected): stb only reads the font-info
@@ -54,6 +62,12 @@ public final class Font implements AutoCloseable {
     public static final long MAX_BITMAP_PIXELS = 1L << 24;
     /** The most pixels times outline vertices a distance field may cost. */
     public static final long MAX_DISTANCE_FIELD_WORK = 1L << 30;
+    /** Rasteriser steps allowed per pixel of the bitmap or atlas a call renders into. */
+    public static final long WORK_PER_PIXEL = 64;
+    /** Rasteriser steps every rendering call may take beyond {@link #WORK_PER_PIXEL}. */
+    public static final long WORK_ALLOWANCE = 1L << 22;
+    /** The most line segments one glyph's outline may flatten into. */
+    public static final long MAX_OUTLINE_SEGMENTS = 1L << 21;
     /** The largest code point. */
     public static final int MAX_CODEPOINT = 0x10FFFF;
 
@@ -687,8 +701,8 @@ public final class Font implements AutoCloseable {
      * @param shiftX horizontal shift in pixels, 0 to 1
      * @param shiftY vertical shift in pixels, 0 to 1
      * @return the bitmap, which the caller closes
-     * @throws IllegalArgumentException if an argument is out of range or the bitmap would exceed
-     *     {@link #MAX_BITMAP_PIXELS}
+     * @throws IllegalArgumentException if an argument is out of range, the bitmap would exceed
+     *     {@link #MAX_BITMAP_PIXELS}, or rendering it would pass the work bound (see the class)
      * @throws StbException if stb could not allocate the bitmap
      */
     public GlyphBitmap glyphBitmap(int glyph, float scaleX, float scaleY, float shiftX, float shiftY) {
@@ -700,6 +714,7 @@ public final class Font implements AutoCloseable {
         checkShift("shift y", shiftY);
         Box box = bitmapBox(glyph, scaleX, scaleY, shiftX, shiftY);
         checkBitmapSize(glyph, box.width(), box.height(), "the bitmap");
+        GlyphWork.checkGlyph(this, glyph, scaleX, scaleY, shiftX, shiftY, box, "the bitmap");
         Allocator.ensureInstalled();
         FontScratch s = FontScratch.get();
         long pixels = STBTruetype.nstbtt_GetGlyphBitmapSubpixel(infoAddress, scaleX, scaleY, shiftX, shiftY, glyph,
@@ -755,6 +770,7 @@ public final class Font implements AutoCloseable {
         Box box = bitmapBox(glyph, scaleX, scaleY, shiftX, shiftY);
         long width = box.width() + oversampleX - 1L, height = box.height() + oversampleY - 1L;
         checkBitmapSize(glyph, width, height, "the prefiltered bitmap");
+        GlyphWork.checkGlyph(this, glyph, scaleX, scaleY, shiftX, shiftY, box, "the prefiltered bitmap");
         Allocator.ensureInstalled();
         try (NativeBuffer output = NativeBuffer.allocate(width * height)) {
             FontScratch s = FontScratch.get();
@@ -821,7 +837,10 @@ public final class Font implements AutoCloseable {
      * @param height atlas height, 1 to 32767
      * @param firstCodepoint the first code point
      * @param count how many code points follow it, 1 to 65536
-     * @return the atlas, which the caller closes
+     * @return the atlas, which the caller closes; a glyph too tall for the rows left or wider than
+     *     the atlas ends the bake before it ({@link BakedAtlas#bakedCount()})
+     * @throws IllegalArgumentException if an argument is out of range, or the glyphs of the run
+     *     would pass the work bound for the atlas's pixels (see the class)
      */
     public BakedAtlas bake(float pixelHeight, int width, int height, int firstCodepoint, int count) {
         ensureOpen();

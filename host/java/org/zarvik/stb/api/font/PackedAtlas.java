@@ -294,11 +294,30 @@ public final class PackedAtlas implements AutoCloseable {
             return this;
         }
 
+        /** Measures every glyph the ranges render, at the scale stb renders it, against one budget. */
+        private void chargeWork() {
+            GlyphWork work = new GlyphWork((long) width * height, "packing");
+            for (Range range : ranges) {
+                Font font = range.font();
+                float size = range.pixelHeight();
+                float scale = size > 0 ? STBTruetype.nstbtt_ScaleForPixelHeight(font.infoAddress, size)
+                        : STBTruetype.nstbtt_ScaleForMappingEmToPixels(font.infoAddress, -size);
+                work.nextScale();
+                for (int i = 0; i < range.count(); i++) {
+                    int codepoint = range.codepoints() != null ? range.codepoints()[i] : range.first() + i;
+                    work.chargeOnce(font, STBTruetype.nstbtt_FindGlyphIndex(font.infoAddress, codepoint),
+                            scale * oversampleX, scale * oversampleY);
+                }
+            }
+        }
+
         /**
          * Packs and renders every range.
          *
          * @return the atlas, which the caller closes
          * @throws IllegalStateException if no range was added or a font was closed meanwhile
+         * @throws IllegalArgumentException if the glyphs would pass the work bound for the atlas's
+         *     pixels ({@link Font#WORK_PER_PIXEL} per pixel plus {@link Font#WORK_ALLOWANCE})
          * @throws StbException if stb could not obtain the packer's memory
          */
         public PackedAtlas build() {
@@ -308,6 +327,7 @@ public final class PackedAtlas implements AutoCloseable {
             for (Range range : ranges) {
                 range.font().dataAddress(); // refuses a closed font before anything is allocated
             }
+            chargeWork();
             Allocator.ensureInstalled();
             NativeBuffer[] chars = new NativeBuffer[ranges.size()];
             int[] counts = new int[ranges.size()];

@@ -12,7 +12,6 @@ import org.zarvik.stb.STBImageWrite;
 import org.zarvik.stb.api.Allocator;
 import org.zarvik.stb.api.StbException;
 import org.zarvik.stb.api.internal.Checks;
-import org.zarvik.stb.host.Memory;
 
 /**
  * Encodes images with stb_image_write as PNG, BMP, TGA, Radiance HDR or JPEG, to a {@link Path},
@@ -20,16 +19,18 @@ import org.zarvik.stb.host.Memory;
  * PNG, BMP, TGA and JPEG take 8-bit pixels, HDR float pixels.
  *
  * <p>The image is encoded in memory first, then written; a file is only created once encoding
- * has succeeded. BMP files store RGB (and alpha for 4 channels); JPEG ignores alpha; grey is
- * written as grey where the format has it.
+ * has succeeded. PNG is compressed by libdeflate at the writer's level (0 stores, 1 fastest to 12
+ * smallest, above 12 as 12), not by stb's own compressor. BMP files store RGB (and alpha for 4
+ * channels); JPEG ignores alpha; grey is written as grey where the format has it.
  *
  * <p><b>Options per call.</b> Each writer carries its own options ({@link #withPngCompressionLevel},
  * {@link #withPngFilter}, {@link #withTgaRunLengthEncoding}, {@link #withFlipVertically}; the
  * constants have stb's defaults: level 8, adaptive filters, run-length encoded TGA, no flip), and
  * each encode applies exactly those: the raw settings of {@link WriterSettings} and other writers'
- * options never reach it. stb reads these options from process-wide globals, so encodes whose
- * format reads the same values run in parallel on any number of threads, and an encode whose
- * values differ waits until those have finished (then it and its like run, and so on in turn).
+ * options never reach it. PNG takes its options per call. The other formats read stb's
+ * process-wide globals (flip, and TGA's run-length encoding), so their encodes that need the same
+ * values run in parallel on any number of threads, and an encode whose values differ waits until
+ * those have finished (then it and its like run, and so on in turn).
  *
  * <p>Limits: width and height at most 65535 for JPEG and TGA (their headers hold 16 bits), and at
  * most 1 GiB of pixel data for every format (stb computes sizes in 32-bit ints).
@@ -75,8 +76,8 @@ public final class ImageWriter {
     }
 
     /**
-     * A writer like this one with another PNG compression level: the effort of stb's compressor
-     * (the length of its match chains); values below 5 act as 5. Only PNG reads it.
+     * A writer like this one with another PNG compression level, libdeflate's: 0 stores, 1 is the
+     * fastest and 12 the smallest, above 12 acts as 12. Only PNG reads it.
      *
      * @param level 0 to 100 (standard: 8)
      * @return the new writer
@@ -372,15 +373,18 @@ public final class ImageWriter {
     private WriteSink encode(long address, int width, int height, int channels, int stride, Image owner) {
         Allocator.ensureInstalled();
         WriteSink sink = new WriteSink();
-        long reads = format == Format.PNG ? WriteOptionsGate.PNG_READS
-                : format == Format.TGA ? WriteOptionsGate.TGA_READS : WriteOptionsGate.OTHERS_READ;
-        WriteOptionsGate.enter(options, reads);
+        // PNG takes every option per call; the other encoders read stb's globals, which the gate holds
+        boolean gated = format != Format.PNG;
+        if (gated) {
+            WriteOptionsGate.enter(options, format == Format.TGA ? WriteOptionsGate.TGA_READS
+                    : WriteOptionsGate.OTHERS_READ);
+        }
         try {
             long f = sink.function(), c = sink.context();
             int ok;
             switch (format) {
                 case PNG:
-                    ok = encodePng(f, c, width, height, channels, address, stride, pngCompressionLevel());
+                    ok = png(f, c, width, height, channels, address, stride, pngCompressionLevel());
                     break;
                 case BMP:
                     ok = STBImageWrite.nstbi_write_bmp_to_func(f, c, width, height, channels, address);
@@ -405,19 +409,24 @@ public final class ImageWriter {
             sink.close();
             throw e;
         } finally {
-            WriteOptionsGate.leave();
+            if (gated) {
+                WriteOptionsGate.leave();
+            }
         }
     }
 
     /**
-     * stb's PNG encoder at compression level {@code level}, which the gate has put in stb's global
-     * for this call (the level is passed explicitly so that a compressor taking it per call can
-     * replace stb's).
+     * PNG through the host support's encoder (stb's PNG writer with libdeflate), with this writer's
+     * filter and flip and the compression level {@code level}, all per call; a flip walks the rows
+     * upwards.
      */
-    private static int encodePng(long function, long context, int width, int height, int channels, long address,
-            int stride, int level) {
-        assert level == Memory.getInt(STBImageWrite.nstbi_write_png_compression_level());
-        return STBImageWrite.nstbi_write_png_to_func(function, context, width, height, channels, address, stride);
+    private int png(long function, long context, int width, int height, int channels, long address, int stride,
+            int level) {
+        int rowBytes = stride != 0 ? stride : width * channels;
+        boolean flip = flipVertically() && height > 0;
+        return PngEncoder.write(function, context, width, height, channels,
+                flip ? address + (long) rowBytes * (height - 1) : address, flip ? -rowBytes : rowBytes,
+                PngEncoder.deflateLevel(level), WriteOptionsGate.filter(options));
     }
 
     // The three ways out of an encoded sink, each closing it; shared by the Image and PixelData forms.

@@ -8,7 +8,8 @@ import org.zarvik.stb.host.Memory;
 
 /**
  * Owns stb_image_write's four process-wide options (PNG compression level and filter, TGA
- * run-length encoding, flip on write) for the encodes of {@link ImageWriter}. Any number of
+ * run-length encoding, flip on write) for the encodes of {@link ImageWriter} that read them (all
+ * but PNG, which takes its options per call). Any number of
  * encodes that share one set of options run at once; an encode with another set waits until those
  * drain, and while it waits no encode of the set in force starts, so every set gets its turn.
  * When no encode runs, stb's globals hold the raw layer's values ({@link WriterSettings}), so
@@ -51,7 +52,7 @@ final class WriteOptionsGate {
     }
 
     /** The options each format's encoder reads. */
-    static final long PNG_READS = 0xffff_ffff_ffff_0001L, TGA_READS = 3, OTHERS_READ = 1;
+    static final long TGA_READS = 3, OTHERS_READ = 1;
 
     /**
      * Waits until stb's globals hold {@code options} in the fields that {@code reads} selects, for

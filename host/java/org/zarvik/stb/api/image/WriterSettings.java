@@ -21,8 +21,9 @@ public final class WriterSettings {
     private WriterSettings() {}
 
     /**
-     * Process-wide: the PNG compressor's effort (the length of its match chains); values below 5
-     * act as 5.
+     * Process-wide: the PNG compressor's effort for raw calls: stb's own compressor takes it as the
+     * length of its match chains, values below 5 as 5. ({@link ImageWriter} has its own level,
+     * {@link ImageWriter#withPngCompressionLevel}.)
      *
      * @param level 0 to 100 (initially 8)
      * @throws IllegalArgumentException if it is outside that range
