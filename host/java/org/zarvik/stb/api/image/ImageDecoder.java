@@ -368,10 +368,10 @@ public final class ImageDecoder {
      * @param type {@link PixelType#UINT8}, {@link PixelType#UINT16} or {@link PixelType#FLOAT}
      * @param channels 1 to 4, or {@link #FILE_CHANNELS}
      * @return the decoded image, to be closed
-     * @throws IOException if the file cannot be read
+     * @throws IOException if the file cannot be read ({@link java.nio.file.NoSuchFileException}, ...),
+     *     is empty, a directory, not a regular file or larger than 2 GiB; the message names it
      * @throws NullPointerException if {@code path} or {@code type} is null
-     * @throws IllegalArgumentException if {@code type} is half-float, {@code channels} is outside
-     *     0..4, or the file is larger than 2 GiB
+     * @throws IllegalArgumentException if {@code type} is half-float or {@code channels} is outside 0..4
      * @throws DecodeLimitException if the image is larger than the limits allow
      * @throws StbException if stb cannot decode it, with stb's reason
      */
