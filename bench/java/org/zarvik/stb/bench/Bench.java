@@ -36,6 +36,10 @@ import org.zarvik.stb.STBVorbis;
 import org.zarvik.stb.api.font.GlyphBitmap;
 import org.zarvik.stb.api.font.HorizontalMetrics;
 import org.zarvik.stb.api.image.ImageDecoder;
+import org.zarvik.stb.api.image.PixelLayout;
+import org.zarvik.stb.api.image.ResizeDataType;
+import org.zarvik.stb.api.image.ResizePlan;
+import org.zarvik.stb.api.image.Resizer;
 import org.zarvik.stb.api.internal.Scratch;
 import org.zarvik.stb.api.noise.Perlin;
 import org.zarvik.stb.api.texture.Dxt;
@@ -47,7 +51,8 @@ import org.zarvik.stb.host.Memory;
 /**
  * Measures libzarvik_stb.so on this machine and prints a results table, with a bar chart of the
  * ratios beside it. {@code --smoke} runs every measurement once over tiny inputs; {@code
- * --safe-api} runs only the rows of the safe API against its address forms.
+ * --safe-api} runs only the rows of the safe API against its address forms, {@code --peers} only those
+ * against the libraries a user would pick instead ({@link Peers}).
  * <ol>
  * <li>The boundary: the smallest natives through the JVM against the same stb functions called
  * from C in this process, and array overloads against address forms; the safe API against the
@@ -87,11 +92,12 @@ public final class Bench {
         boolean smoke = false;
         Path out = Paths.get("bench-results");
         String flagsChild = null;
-        boolean safeApiOnly = false;
+        boolean safeApiOnly = false, peersOnly = false;
         for (int i = 0; i < args.length; i++) {
             switch (args[i]) {
                 case "--smoke" -> smoke = true;
                 case "--safe-api" -> safeApiOnly = true;
+                case "--peers" -> peersOnly = true;
                 case "--out" -> out = Paths.get(args[++i]);
                 case "--flags-child" -> flagsChild = args[++i];
                 default -> throw new IllegalArgumentException("unknown argument " + args[i]);
@@ -104,6 +110,11 @@ public final class Bench {
         }
         Allocators.installLibc();
         Bench bench = new Bench(smoke, out);
+        if (peersOnly) {
+            Peers.run(bench);
+            bench.report();
+            return;
+        }
         if (safeApiOnly) {
             bench.safeApi();
             bench.report();
@@ -112,6 +123,7 @@ public final class Bench {
         bench.boundary();
         bench.safeApi();
         bench.families();
+        Peers.run(bench);
         bench.threadedResizes();
         bench.threadedEncodes();
         PluginBench.run(bench);
@@ -429,6 +441,7 @@ public final class Bench {
         encodes(section, photo, pixels, size);
 
         resizes(section, photo, size, small);
+        framePlanRow(section);
         inflate(section);
         glyphs(section);
         vorbis(section);
@@ -539,7 +552,7 @@ public final class Bench {
         Stats ourShrink = ms(measure(1, () -> expectNonZero(STBImageResize.nstbir_resize_uint8_srgb(big, size, size, 0,
                 shrunk, small, small, 0, STBIR_4CHANNEL))), 1);
         add(section, "resize " + size + "² → " + small + "²", "stb_image_resize2", ourShrink,
-                "drawImage bicubic", ms(measure(1, () -> scaled(photo, small,
+                "drawImage bicubic (unequal work: no wider kernel to shrink)", ms(measure(1, () -> scaled(photo, small,
                         RenderingHints.VALUE_INTERPOLATION_BICUBIC)), 1), "ms");
         add(section, "resize " + size + "² → " + small + "²", "stb_image_resize2", ourShrink,
                 "getScaledInstance area averaging", ms(measure(1, () -> areaAveraged(photo, small)), 1), "ms");
@@ -547,6 +560,34 @@ public final class Bench {
                 STBImageResize.nstbir_resize_uint8_srgb(little, small, small, 0, grown, size, size, 0,
                         STBIR_4CHANNEL))), 1), "drawImage bicubic", ms(measure(1, () -> scaled(smallPhoto, size,
                                 RenderingHints.VALUE_INTERPOLATION_BICUBIC)), 1), "ms");
+    }
+
+    /**
+     * Frames of one size resized again and again, video-style, into one reused buffer: a plan that
+     * built its samplers once against the one-call form, which builds them for every frame.
+     */
+    void framePlanRow(String section) {
+        int w = 640, h = 360, ow = 320, oh = 180, frames = (int) Math.max(4, reps(200));
+        ByteBuffer frame = ByteBuffer.allocateDirect(w * h * 4);
+        for (int i = 0; i < frame.capacity(); i++) {
+            frame.put(i, (byte) (i * 31 + i / 2560));
+        }
+        ByteBuffer out = ByteBuffer.allocateDirect(ow * oh * 4);
+        try (ResizePlan plan = ResizePlan.builder(w, h, ow, oh).build()) {
+            Resizer resizer = Resizer.standard();
+            Stats[] pair = measurePair(frames, Stats.timed(() -> {
+                for (int i = 0; i < frames; i++) {
+                    plan.resizeInto(frame, 4 * w, out, 4 * ow);
+                }
+            }), Stats.timed(() -> {
+                for (int i = 0; i < frames; i++) {
+                    resizer.resizeInto(frame, w, h, 4 * w, PixelLayout.RGBA, ResizeDataType.UINT8_SRGB, out, ow, oh,
+                            4 * ow);
+                }
+            }));
+            add(section, "resize " + w + "×" + h + " frames → " + ow + "×" + oh + ", per frame", "ResizePlan reused",
+                    ms(pair[0], 1), "Resizer, one call per frame", ms(pair[1], 1), "ms");
+        }
     }
 
     static long argbPixels(BufferedImage image) {
@@ -784,8 +825,15 @@ public final class Bench {
             referenceWidth = Math.max(referenceWidth, row.referenceLabel().length());
         }
         String line = "  %-" + taskWidth + "s  %-" + oursWidth + "s  %-26s  %-" + referenceWidth + "s  %-26s  %s%n";
-        String section = null;
+        // each section once, in the order of its first row
+        List<Row> grouped = new ArrayList<>();
         for (Row row : rows) {
+            if (grouped.stream().noneMatch(r -> r.section().equals(row.section()))) {
+                rows.stream().filter(r -> r.section().equals(row.section())).forEach(grouped::add);
+            }
+        }
+        String section = null;
+        for (Row row : grouped) {
             if (!row.section().equals(section)) {
                 section = row.section();
                 text.append('\n').append(section).append('\n');

@@ -49,6 +49,48 @@ final class Inputs {
         return image;
     }
 
+    /** An opaque screenshot-like image: flat panels, a title bar, rules and rows of text-like marks. */
+    static BufferedImage screenshot(int size) {
+        BufferedImage image = new BufferedImage(size, size, BufferedImage.TYPE_INT_RGB);
+        java.awt.Graphics2D g = image.createGraphics();
+        g.setColor(new java.awt.Color(0xf0f0f0));
+        g.fillRect(0, 0, size, size);
+        g.setColor(new java.awt.Color(0x2850c8));
+        g.fillRect(0, 0, size, Math.max(4, size / 20));
+        g.setColor(new java.awt.Color(0xffffff));
+        g.fillRect(size / 40, size / 10, size / 2, size * 8 / 10);
+        g.setRenderingHint(java.awt.RenderingHints.KEY_TEXT_ANTIALIASING,
+                java.awt.RenderingHints.VALUE_TEXT_ANTIALIAS_ON);
+        g.setFont(new java.awt.Font(java.awt.Font.SANS_SERIF, java.awt.Font.PLAIN, Math.max(6, size / 160)));
+        Random random = new Random(11);
+        int line = Math.max(8, size / 110);
+        for (int y = size / 10 + line; y < size * 9 / 10; y += line) {
+            StringBuilder text = new StringBuilder();
+            for (int i = 0; i < 60; i++) {
+                text.append((char) ('a' + random.nextInt(26))).append(random.nextInt(6) == 0 ? " " : "");
+            }
+            g.setColor(new java.awt.Color(random.nextInt(3) == 0 ? 0x1060a0 : 0x202020));
+            g.drawString(text.toString(), size / 40 + 4, y);
+            g.drawString(text.reverse().toString(), size * 11 / 20, y);
+        }
+        g.setColor(new java.awt.Color(0xc0c0c0));
+        g.fillRect(size * 21 / 40, 0, 2, size);
+        g.dispose();
+        return image;
+    }
+
+    /** {@code size} bytes of long runs of a few values: data that compresses far more than 4:1. */
+    static byte[] runs(int size) {
+        byte[] data = new byte[size];
+        Random random = new Random(5);
+        for (int at = 0; at < size; ) {
+            int run = Math.min(size - at, 20 + random.nextInt(400));
+            java.util.Arrays.fill(data, at, at + run, (byte) random.nextInt(4));
+            at += run;
+        }
+        return data;
+    }
+
     private static int clamp(double value) {
         return (int) Math.max(0, Math.min(255, Math.round(value)));
     }

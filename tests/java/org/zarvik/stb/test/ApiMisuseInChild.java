@@ -20,6 +20,7 @@ import org.zarvik.stb.api.image.Image;
 import org.zarvik.stb.api.image.ImageDecoder;
 import org.zarvik.stb.api.image.ImageWriter;
 import org.zarvik.stb.api.image.PixelData;
+import org.zarvik.stb.api.image.ResizePlan;
 import org.zarvik.stb.api.image.Resizer;
 
 /**
@@ -77,6 +78,86 @@ public final class ApiMisuseInChild {
                 throw new AssertionError(e);
             }
         });
+    }
+
+    static {
+        CASES.put("resizePlanClosedWhileResizing", ApiMisuseInChild::resizePlanClosedWhileResizing);
+    }
+
+    /**
+     * Threads resize with one plan, by every form, while two others close it: each resize either
+     * gives the plan's bytes or is refused as closed, and every sampler is freed exactly once.
+     */
+    static void resizePlanClosedWhileResizing() {
+        int w = 300, h = 200, ow = 170, oh = 130;
+        ByteBuffer in = ByteBuffer.allocateDirect(w * h * 4);
+        for (int i = 0; i < in.capacity(); i++) {
+            in.put(i, (byte) (i * 13 + 5));
+        }
+        ExecutorService splits = Executors.newFixedThreadPool(3);
+        ExecutorService threads = Executors.newFixedThreadPool(6);
+        try {
+            for (int round = 0; round < 4; round++) {
+                ResizePlan plan = ResizePlan.builder(w, h, ow, oh).splits(4).build();
+                byte[] expected = new byte[ow * oh * 4];
+                try (Image first = plan.resize(in, w * 4)) {
+                    first.pixels().get(expected);
+                }
+                java.util.concurrent.CountDownLatch started = new java.util.concurrent.CountDownLatch(4);
+                List<java.util.concurrent.Future<Integer>> resizers = new java.util.ArrayList<>();
+                for (int t = 0; t < 4; t++) {
+                    int form = t;
+                    resizers.add(threads.submit(() -> {
+                        ByteBuffer out = ByteBuffer.allocateDirect(ow * oh * 4);
+                        byte[] got = new byte[expected.length];
+                        for (int done = 0; ; done++) {
+                            try {
+                                switch (form) {
+                                    case 0 -> plan.resizeInto(in, w * 4, out, ow * 4);
+                                    case 1 -> plan.resizeInto(in, w * 4, out, ow * 4, splits);
+                                    case 2 -> {
+                                        try (Image image = plan.resize(in, w * 4)) {
+                                            image.pixels().get(got);
+                                            out.put(0, got);
+                                        }
+                                    }
+                                    default -> {
+                                        try (Image image = plan.resize(in, w * 4)) {
+                                            try (ResizePlan same = ResizePlan.builder(ow, oh, ow, oh).build();
+                                                    Image again = same.resize(image)) {
+                                                again.pixels().get(got);
+                                            }
+                                        }
+                                    }
+                                }
+                            } catch (IllegalStateException e) {
+                                assertEquals("resize plan is closed", e.getMessage());
+                                return done;
+                            }
+                            if (form != 3) {
+                                out.get(0, got);
+                                assertTrue(java.util.Arrays.equals(expected, got), "form " + form + " resize " + done);
+                            }
+                            if (done == 1) {
+                                started.countDown();
+                            }
+                        }
+                    }));
+                }
+                started.await();
+                java.util.concurrent.Future<?> other = threads.submit(plan::close);
+                plan.close();
+                other.get();
+                for (java.util.concurrent.Future<Integer> resizer : resizers) {
+                    assertTrue(resizer.get() >= 2, "each thread resized before the close");
+                }
+            }
+        } catch (InterruptedException | java.util.concurrent.ExecutionException e) {
+            throw new AssertionError(e);
+        } finally {
+            splits.shutdown();
+            threads.shutdown();
+        }
     }
 
     private ApiMisuseInChild() {}

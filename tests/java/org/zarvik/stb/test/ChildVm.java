@@ -76,7 +76,16 @@ public final class ChildVm {
      * every path the build gives the tests; {@code options} go first.
      */
     public static List<String> testMain(List<String> options, Class<?> main, String... args) {
-        List<String> command = new ArrayList<>(jvm());
+        return testMain(launcher(), options, main, args);
+    }
+
+    /**
+     * {@link #testMain(List, Class, String...)} on another JVM, {@code java} being its launcher;
+     * {@link #settings()} follow it.
+     */
+    public static List<String> testMain(List<String> java, List<String> options, Class<?> main, String... args) {
+        List<String> command = new ArrayList<>(java);
+        command.addAll(settings());
         command.addAll(options);
         command.addAll(forwarded("zarvik.stb.library", "zarvik.stb.hostsupport", "zarvik.stb.testsupport",
                 "zarvik.stb.source", "zarvik.stb.workdir"));

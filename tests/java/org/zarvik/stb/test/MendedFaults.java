@@ -56,6 +56,7 @@ final class MendedFaults {
         CASES.put("vorbisFailedOpenLeaksNothing", new Case(MendedFaults::vorbisFailedOpenLeaksNothing, List.of("-Xint")));
         CASES.put("vorbisResidueScratchInTheBuffer", new Case(MendedFaults::vorbisResidueScratchInTheBuffer, List.of()));
         CASES.put("vorbisSixteenSubmaps", new Case(MendedFaults::vorbisSixteenSubmaps, List.of()));
+        CASES.put("vorbisLookupTableSizes", new Case(MendedFaults::vorbisLookupTableSizes, List.of()));
         CASES.put("resizeSplitsMatchTheWhole", new Case(MendedFaults::resizeSplitsMatchTheWhole, List.of()));
         CASES.put("resizeEdgeCoefficients", new Case(MendedFaults::resizeEdgeCoefficients, List.of()));
         CASES.put("resizeWrapBoxPastTheRange", new Case(MendedFaults::resizeWrapBoxPastTheRange, List.of()));
@@ -384,6 +385,23 @@ final class MendedFaults {
                 }
                 assertEquals(STBVorbis.VORBIS__no_error, STBVorbis.nstb_vorbis_get_error(push), "push decoding");
                 STBVorbis.nstb_vorbis_close(push);
+            }
+        }
+    }
+
+    /**
+     * Codebooks whose lookup tables pass stb's int sizes: the crafted 65536 × 32767 one (its
+     * temporary size wrapped negative, an allocation buffer granted it and the values were written
+     * past it), and 65538 × 65535, whose type-2 count wraps to 65534 so that the table is far
+     * smaller than the entries that index it. Both opens fail, with libc's allocator and with a buffer.
+     */
+    static void vorbisLookupTableSizes() {
+        byte[][] streams = {crafted("vorbis_continued_page_codebook.ogg"), new OggCraft.Stream()
+                .with(s -> s.codebooks = List.of(new OggCraft.Codebook(65538, 65535, 2, 1))).bytes()};
+        for (byte[] stream : streams) {
+            for (int buffered : new int[] {0, 4 << 20}) {
+                assertEquals(STBVorbis.VORBIS_invalid_setup, openFails(stream, buffered),
+                        stream.length + "-byte stream, buffer " + buffered);
             }
         }
     }

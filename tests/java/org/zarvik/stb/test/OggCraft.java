@@ -62,11 +62,26 @@ public final class OggCraft {
             if (lookupType > 0) {
                 w.put(0, 32).put(0, 32).put(valueBits - 1, 4).put(0, 1);
                 // a huge table is cut short: stb reads zeros past the packet's end
-                long values = lookupType == 2 ? Math.min((long) entries * dimensions, 1 << 16) : 1;
+                long values = Math.min(lookupType == 2 ? (long) entries * dimensions : lookup1Values(), 1 << 16);
                 for (long i = 0; i < values; i++) {
                     w.put(0, valueBits);
                 }
             }
+        }
+
+        /** The lookup values of a type-1 table: the largest r with r^dimensions at most entries. */
+        long lookup1Values() {
+            if (dimensions == 0 || entries == 0) {
+                return 0;
+            }
+            long r = (long) Math.floor(Math.pow(entries, 1.0 / dimensions));
+            while (Math.pow(r + 1, dimensions) <= entries) {
+                r++;
+            }
+            while (r > 0 && Math.pow(r, dimensions) > entries) {
+                r--;
+            }
+            return r;
         }
     }
 
@@ -188,16 +203,18 @@ public final class OggCraft {
             if (!audio.isEmpty()) {
                 pages.add(audio);
             }
-            return paged(pages, pageBytes, pageFlags);
+            int block = 1 << (modes[0][0] == 1 ? blockLog1 : blockLog0);
+            return paged(pages, pageBytes, pageFlags, Math.max(0, audioPackets - 1) * (long) (block / 2));
         }
     }
 
     /**
      * Pages holding the given groups of packets, one group per page, a packet longer than
      * {@code pageBytes} going on in pages flagged as continued. The first page is flagged first,
-     * the last last; {@code flags} (by the index of the page written) replaces them.
+     * the last last, with the granule position given; {@code flags} (by the index of the page
+     * written) replaces the flags.
      */
-    public static byte[] paged(List<List<byte[]>> groups, int pageBytes, int[] flags) {
+    public static byte[] paged(List<List<byte[]>> groups, int pageBytes, int[] flags, long lastGranule) {
         ByteArrayOutputStream out = new ByteArrayOutputStream();
         int sequence = 0;
         for (int g = 0; g < groups.size(); g++) {
@@ -207,7 +224,7 @@ public final class OggCraft {
                 for (int at = 0; ; ) {
                     int size = Math.min(255, packet.length - at);
                     if (lacing.size() == 255 || body.size() + size > pageBytes && lacing.size() > 0) {
-                        sequence = page(out, sequence, continued, false, sequence == 0, lacing, body, flags);
+                        sequence = page(out, sequence, continued, false, sequence == 0, lacing, body, flags, 0);
                         continued = at > 0;
                     }
                     lacing.write(size);
@@ -218,20 +235,20 @@ public final class OggCraft {
                     }
                 }
             }
-            sequence = page(out, sequence, continued, g == groups.size() - 1, sequence == 0, lacing, body, flags);
+            boolean last = g == groups.size() - 1;
+            sequence = page(out, sequence, continued, last, sequence == 0, lacing, body, flags, last ? lastGranule : 0);
         }
         return out.toByteArray();
     }
 
     private static int page(ByteArrayOutputStream out, int sequence, boolean continued, boolean last, boolean first,
-            ByteArrayOutputStream lacing, ByteArrayOutputStream body, int[] flags) {
+            ByteArrayOutputStream lacing, ByteArrayOutputStream body, int[] flags, long granule) {
         int flag = (continued ? 1 : 0) | (first ? 2 : 0) | (last ? 4 : 0);
         if (flags != null && sequence < flags.length && flags[sequence] >= 0) {
             flag = flags[sequence];
         }
         ByteArrayOutputStream page = new ByteArrayOutputStream();
         page.writeBytes(new byte[] {'O', 'g', 'g', 'S', 0, (byte) flag});
-        long granule = last ? 1L << 20 : 0;
         for (int i = 0; i < 8; i++) {
             page.write((int) (granule >>> (8 * i)));
         }

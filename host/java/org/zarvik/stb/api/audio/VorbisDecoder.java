@@ -11,6 +11,7 @@ import java.util.Objects;
 import java.util.function.Supplier;
 import org.zarvik.stb.api.internal.Checks;
 import org.zarvik.stb.api.internal.FileBytes;
+import org.zarvik.stb.api.internal.Lifetime;
 import org.zarvik.stb.api.internal.NativeBuffer;
 import org.zarvik.stb.api.internal.Scratch;
 import org.zarvik.stb.host.Memory;
@@ -35,11 +36,11 @@ import org.zarvik.stb.host.Memory;
  * with stb's reason.
  *
  * <p>{@link #close()} releases the decoder, its file and its memory; it may be called more than
- * once, and every other method then throws {@link IllegalStateException}. The memory is released
- * only by {@code close}, not by the garbage collector.
+ * once, and every other method then throws {@link IllegalStateException}. A decoder that becomes
+ * unreachable unclosed is released by the collector (its file stays open until then: close it).
  *
- * <p>Thread safety: safe for use from several threads; calls on one decoder are serialised.
- * Different decoders work in parallel.
+ * <p>Thread safety: safe for use from several threads; calls on one decoder are serialised, close
+ * included, which waits for a call in flight. Different decoders work in parallel.
  */
 public final class VorbisDecoder implements AutoCloseable {
     /** The memory budget of the open methods without one: 4 MiB. */
@@ -61,7 +62,8 @@ public final class VorbisDecoder implements AutoCloseable {
     private final NativeBuffer stream; // the stream for memory decoders, else null
     private final VorbisInfo info;
     private final VorbisComments comments;
-    private long handle;
+    private final long handle;
+    private final Lifetime life;
     private NativeBuffer chunk;
     private ByteBuffer chunkView;
     private int pendingError;
@@ -71,11 +73,12 @@ public final class VorbisDecoder implements AutoCloseable {
         this.memory = memory;
         this.stream = stream;
         this.handle = handle;
+        this.life = Lifetime.of(this, "the Vorbis decoder of " + source, 0, new Free(handle, memory, stream));
         VorbisInfo checked;
         try {
             checked = memory.checkedInfo(handle, "opening " + source);
         } catch (VorbisException e) {
-            release();
+            life.close();
             throw e;
         }
         info = checked;
@@ -243,10 +246,9 @@ public final class VorbisDecoder implements AutoCloseable {
         }
     }
 
+    /** The handle, for the methods, which are serialised with close. */
     private long handle() {
-        if (handle == 0) {
-            throw new IllegalStateException("the Vorbis decoder of " + source + " is closed");
-        }
+        life.ensureOpen();
         return handle;
     }
 
@@ -701,30 +703,40 @@ public final class VorbisDecoder implements AutoCloseable {
         }
     }
 
-    private void release() {
-        nstb_vorbis_close(handle);
-        handle = 0;
-        memory.close();
-        if (stream != null) {
-            stream.close();
-        }
-        if (chunk != null) {
+    /** Closes the decoder and its file, and frees its memory; later calls do nothing. */
+    @Override
+    public synchronized void close() {
+        if (life.close() && chunk != null) {
             chunk.close();
             chunk = null;
             chunkView = null;
         }
     }
 
-    /** Closes the decoder and its file, and frees its memory; later calls do nothing. */
-    @Override
-    public synchronized void close() {
-        if (handle != 0) {
-            release();
+    /** Closes stb's decoder (and its file) and frees its memory; refers to them, never to the decoder. */
+    private static final class Free implements Runnable {
+        private final long handle;
+        private final DecoderMemory memory;
+        private final NativeBuffer stream;
+
+        Free(long handle, DecoderMemory memory, NativeBuffer stream) {
+            this.handle = handle;
+            this.memory = memory;
+            this.stream = stream;
+        }
+
+        @Override
+        public void run() {
+            nstb_vorbis_close(handle);
+            memory.close();
+            if (stream != null) {
+                stream.close();
+            }
         }
     }
 
     @Override
     public synchronized String toString() {
-        return "VorbisDecoder[" + source + (handle == 0 ? ", closed]" : ", " + info.channels() + " ch, " + info.sampleRate() + " Hz]");
+        return "VorbisDecoder[" + source + (life.isClosed() ? ", closed]" : ", " + info.channels() + " ch, " + info.sampleRate() + " Hz]");
     }
 }

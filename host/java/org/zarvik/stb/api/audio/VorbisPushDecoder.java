@@ -5,6 +5,7 @@ import static org.zarvik.stb.STBVorbis.*;
 import java.nio.ByteBuffer;
 import java.util.Objects;
 import org.zarvik.stb.api.internal.Checks;
+import org.zarvik.stb.api.internal.Lifetime;
 import org.zarvik.stb.api.internal.NativeBuffer;
 import org.zarvik.stb.api.internal.Scratch;
 import org.zarvik.stb.host.Memory;
@@ -35,9 +36,11 @@ import org.zarvik.stb.host.Memory;
  * {@link VorbisError#OUT_OF_MEMORY}. The bytes fed are held besides, until used.
  *
  * <p>{@link #close()} may be called more than once; every other method then throws
- * {@link IllegalStateException}.
+ * {@link IllegalStateException}. A decoder that becomes unreachable unclosed is freed by the
+ * collector.
  *
- * <p>Thread safety: safe for use from several threads; calls on one decoder are serialised.
+ * <p>Thread safety: safe for use from several threads; calls on one decoder are serialised, close
+ * included, which waits for a call in flight.
  */
 public final class VorbisPushDecoder implements AutoCloseable {
     private static final int INITIAL_CAPACITY = 16 * 1024;
@@ -50,10 +53,12 @@ public final class VorbisPushDecoder implements AutoCloseable {
     private long handle;
     private VorbisInfo info;
     private VorbisComments comments;
-    private boolean closed;
+    /** stb's push decoder lives in the memory area and holds nothing else, so freeing the area ends it. */
+    private final Lifetime life;
 
     private VorbisPushDecoder(DecoderMemory memory) {
         this.memory = memory;
+        this.life = Lifetime.of(this, "the Vorbis push decoder", 0, memory::close);
     }
 
     /**
@@ -78,9 +83,7 @@ public final class VorbisPushDecoder implements AutoCloseable {
     }
 
     private void checkOpen() {
-        if (closed) {
-            throw new IllegalStateException("the Vorbis push decoder is closed");
-        }
+        life.ensureOpen();
     }
 
     /**
@@ -301,11 +304,10 @@ public final class VorbisPushDecoder implements AutoCloseable {
     /** Closes the decoder and frees its memory and the bytes held; later calls do nothing. */
     @Override
     public synchronized void close() {
-        if (!closed) {
-            closed = true;
+        if (!life.isClosed()) {
             nstb_vorbis_close(handle);
             handle = 0;
-            memory.close();
+            life.close();
             if (data != null) {
                 data.close();
                 data = null;

@@ -1,6 +1,7 @@
 package org.zarvik.stb.api.font;
 
 import org.zarvik.stb.STBTruetype;
+import org.zarvik.stb.api.internal.Lifetime;
 import org.zarvik.stb.api.internal.NativeBuffer;
 import org.zarvik.stb.host.Memory;
 import org.zarvik.stb.host.Layouts;
@@ -10,16 +11,17 @@ import org.zarvik.stb.host.Layouts;
  * character for laying out text. Made by {@link Font#bake}; it does not need the font afterwards.
  *
  * <p>Characters are baked in order until one does not fit: {@link #bakedCount()} tells how many
- * did. Closing releases the native character records; close may be called more than once, and any
- * other use after close throws {@link IllegalStateException}.
+ * did. Closing releases the native character records; any other use after close throws {@link
+ * IllegalStateException}. An atlas that becomes unreachable unclosed is freed by the collector.
  *
- * <p>Thread safety: every method but {@link #close} may run on several threads at once.
+ * <p>Thread safety: every method may run on several threads at once, {@link #close} included (a
+ * call in flight finishes first).
  */
 public final class BakedAtlas implements AutoCloseable {
     private final NativeBuffer chars;
     private final byte[] pixels;
     private final int width, height, firstCodepoint, count, bakedCount, rowsUsed;
-    private volatile boolean closed;
+    private final Lifetime life;
 
     private BakedAtlas(NativeBuffer chars, byte[] pixels, int width, int height, int firstCodepoint, int count,
             int bakedCount, int rowsUsed) {
@@ -31,6 +33,7 @@ public final class BakedAtlas implements AutoCloseable {
         this.count = count;
         this.bakedCount = bakedCount;
         this.rowsUsed = rowsUsed;
+        this.life = Lifetime.of(this, "baked atlas", 0, NativeBuffer.closer(chars));
     }
 
     static BakedAtlas bake(Font font, float pixelHeight, int width, int height, int firstCodepoint, int count) {
@@ -56,9 +59,7 @@ public final class BakedAtlas implements AutoCloseable {
     }
 
     private void ensureOpen() {
-        if (closed) {
-            throw new IllegalStateException("baked atlas is closed");
-        }
+        life.ensureOpen();
     }
 
     /**
@@ -143,27 +144,31 @@ public final class BakedAtlas implements AutoCloseable {
      * @return the quad and the pen's next x
      */
     public Quad quad(int charIndex, float x, float y, boolean openGlFillRule) {
-        ensureOpen();
-        if (bakedCount == 0) {
-            throw new IndexOutOfBoundsException("character index " + charIndex + ": no character fitted in the "
-                    + width + " × " + height + " atlas");
+        life.acquire();
+        try {
+            if (bakedCount == 0) {
+                throw new IndexOutOfBoundsException("character index " + charIndex + ": no character fitted in the "
+                        + width + " × " + height + " atlas");
+            }
+            if (charIndex < 0 || charIndex >= bakedCount) {
+                throw new IndexOutOfBoundsException("character index " + charIndex + " is outside the baked characters 0.."
+                        + (bakedCount - 1));
+            }
+            FontScratch s = Quads.pen(x, y);
+            STBTruetype.nstbtt_GetBakedQuad(chars.address(), width, height, charIndex, s.address, s.address + 4,
+                    s.address + 8, openGlFillRule ? 1 : 0);
+            return Quads.read(s);
+        } finally {
+            life.release();
         }
-        if (charIndex < 0 || charIndex >= bakedCount) {
-            throw new IndexOutOfBoundsException("character index " + charIndex + " is outside the baked characters 0.."
-                    + (bakedCount - 1));
-        }
-        FontScratch s = Quads.pen(x, y);
-        STBTruetype.nstbtt_GetBakedQuad(chars.address(), width, height, charIndex, s.address, s.address + 4,
-                s.address + 8, openGlFillRule ? 1 : 0);
-        return Quads.read(s);
     }
 
-    /** Releases the native character records; later calls do nothing. */
+    /**
+     * Releases the native character records, at once or when the calls in flight on other threads
+     * return; later calls do nothing.
+     */
     @Override
     public void close() {
-        if (!closed) {
-            closed = true;
-            chars.close();
-        }
+        life.close();
     }
 }

@@ -17,6 +17,7 @@ import org.zarvik.stb.api.Allocator;
 import org.zarvik.stb.api.StbException;
 import org.zarvik.stb.api.internal.Checks;
 import org.zarvik.stb.api.internal.FileBytes;
+import org.zarvik.stb.api.internal.Lifetime;
 import org.zarvik.stb.api.internal.NativeBuffer;
 import org.zarvik.stb.host.FontCheck;
 import org.zarvik.stb.host.Memory;
@@ -50,7 +51,10 @@ import org.zarvik.stb.host.Memory;
  * <p>Thread safety: after opening, every method but {@link #close} may run on several threads at
  * once on one font (glyph renders from a shared font are expected): stb only reads the font-info
  * record in these calls. The one query of stb that writes the record, the first SVG lookup, is made
- * while the font opens. {@link #close} must not overlap any other call on the font. Memory for
+ * while the font opens. {@link #close} may run at any time on any thread, more than once: a call
+ * that started before it finishes on the font's memory, which is freed when the last such call
+ * returns, and a call after it throws {@link IllegalStateException}. A font that becomes
+ * unreachable unclosed is freed by the collector. Memory for
  * bitmaps comes from the allocator table, libc's by default, which is thread-safe.
  */
 public final class Font implements AutoCloseable {
@@ -83,7 +87,7 @@ public final class Font implements AutoCloseable {
     private final VerticalMetrics verticalMetrics;
     private final VerticalMetrics typoMetrics;
     private final Box boundingBox;
-    private volatile boolean closed;
+    private final Lifetime life;
 
     private Font(NativeBuffer data, int length, int faceIndex, int faceOffset) {
         this.data = data;
@@ -110,6 +114,7 @@ public final class Font implements AutoCloseable {
         }
         this.info = record;
         this.infoAddress = record.address();
+        this.life = Lifetime.of(this, "font", 0, NativeBuffer.closer(data, record)); // the blocks count their own bytes
         ByteBuffer bytes = data.view(0, length).order(ByteOrder.BIG_ENDIAN);
         this.glyphCount = Short.toUnsignedInt(bytes.getShort(tableOffset(bytes, faceOffset, "maxp") + 4));
         this.hasSvg = tableOffset(bytes, faceOffset, "SVG ") != 0;
@@ -293,9 +298,7 @@ public final class Font implements AutoCloseable {
     // ---- checks -------------------------------------------------------------------------------
 
     private void ensureOpen() {
-        if (closed) {
-            throw new IllegalStateException("font is closed");
-        }
+        life.ensureOpen();
     }
 
     private int checkGlyph(int glyph) {
@@ -367,9 +370,13 @@ public final class Font implements AutoCloseable {
      *     {@link #glyphCount()} in a damaged character map, and the glyph methods then refuse it
      */
     public int glyphIndex(int codepoint) {
-        ensureOpen();
-        checkCodepoint("codepoint", codepoint);
-        return STBTruetype.nstbtt_FindGlyphIndex(infoAddress, codepoint);
+        life.acquire();
+        try {
+            checkCodepoint("codepoint", codepoint);
+            return STBTruetype.nstbtt_FindGlyphIndex(infoAddress, codepoint);
+        } finally {
+            life.release();
+        }
     }
 
     /**
@@ -380,10 +387,14 @@ public final class Font implements AutoCloseable {
      * @throws IllegalArgumentException if the height or the resulting scale is out of range
      */
     public float scaleForPixelHeight(float pixelHeight) {
-        ensureOpen();
-        checkPixelSize("pixel height", pixelHeight);
-        return checkedScaleResult(STBTruetype.nstbtt_ScaleForPixelHeight(infoAddress, pixelHeight),
-                "pixel height " + pixelHeight);
+        life.acquire();
+        try {
+            checkPixelSize("pixel height", pixelHeight);
+            return checkedScaleResult(STBTruetype.nstbtt_ScaleForPixelHeight(infoAddress, pixelHeight),
+                    "pixel height " + pixelHeight);
+        } finally {
+            life.release();
+        }
     }
 
     /**
@@ -394,9 +405,13 @@ public final class Font implements AutoCloseable {
      * @throws IllegalArgumentException if the size or the resulting scale is out of range
      */
     public float scaleForEmToPixels(float pixels) {
-        ensureOpen();
-        checkPixelSize("em size", pixels);
-        return checkedScaleResult(STBTruetype.nstbtt_ScaleForMappingEmToPixels(infoAddress, pixels), "em size " + pixels);
+        life.acquire();
+        try {
+            checkPixelSize("em size", pixels);
+            return checkedScaleResult(STBTruetype.nstbtt_ScaleForMappingEmToPixels(infoAddress, pixels), "em size " + pixels);
+        } finally {
+            life.release();
+        }
     }
 
     /**
@@ -436,11 +451,15 @@ public final class Font implements AutoCloseable {
      * @return its metrics in font units
      */
     public HorizontalMetrics glyphHMetrics(int glyph) {
-        ensureOpen();
-        checkGlyph(glyph);
-        FontScratch s = FontScratch.get();
-        STBTruetype.nstbtt_GetGlyphHMetrics(infoAddress, glyph, s.address, s.address + 4);
-        return new HorizontalMetrics(s.view.getInt(0), s.view.getInt(4));
+        life.acquire();
+        try {
+            checkGlyph(glyph);
+            FontScratch s = FontScratch.get();
+            STBTruetype.nstbtt_GetGlyphHMetrics(infoAddress, glyph, s.address, s.address + 4);
+            return new HorizontalMetrics(s.view.getInt(0), s.view.getInt(4));
+        } finally {
+            life.release();
+        }
     }
 
     /**
@@ -460,11 +479,15 @@ public final class Font implements AutoCloseable {
      * @return its advance in font units
      */
     public int advanceWidth(int glyph) {
-        ensureOpen();
-        checkGlyph(glyph);
-        FontScratch s = FontScratch.get();
-        STBTruetype.nstbtt_GetGlyphHMetrics(infoAddress, glyph, s.address, 0);
-        return s.view.getInt(0);
+        life.acquire();
+        try {
+            checkGlyph(glyph);
+            FontScratch s = FontScratch.get();
+            STBTruetype.nstbtt_GetGlyphHMetrics(infoAddress, glyph, s.address, 0);
+            return s.view.getInt(0);
+        } finally {
+            life.release();
+        }
     }
 
     /**
@@ -476,10 +499,14 @@ public final class Font implements AutoCloseable {
      * @return the pen adjustment in font units (usually negative or 0)
      */
     public int kernAdvance(int left, int right) {
-        ensureOpen();
-        checkGlyph(left);
-        checkGlyph(right);
-        return STBTruetype.nstbtt_GetGlyphKernAdvance(infoAddress, left, right);
+        life.acquire();
+        try {
+            checkGlyph(left);
+            checkGlyph(right);
+            return STBTruetype.nstbtt_GetGlyphKernAdvance(infoAddress, left, right);
+        } finally {
+            life.release();
+        }
     }
 
     /**
@@ -490,10 +517,14 @@ public final class Font implements AutoCloseable {
      * @return the pen adjustment in font units
      */
     public int codepointKernAdvance(int left, int right) {
-        ensureOpen();
-        checkCodepoint("left code point", left);
-        checkCodepoint("right code point", right);
-        return STBTruetype.nstbtt_GetCodepointKernAdvance(infoAddress, left, right);
+        life.acquire();
+        try {
+            checkCodepoint("left code point", left);
+            checkCodepoint("right code point", right);
+            return STBTruetype.nstbtt_GetCodepointKernAdvance(infoAddress, left, right);
+        } finally {
+            life.release();
+        }
     }
 
     /**
@@ -502,19 +533,23 @@ public final class Font implements AutoCloseable {
      * @return the pairs in table order, empty if the face has none
      */
     public List<KerningPair> kerningTable() {
-        ensureOpen();
-        int count = STBTruetype.nstbtt_GetKerningTableLength(infoAddress);
-        if (count <= 0) {
-            return List.of();
-        }
-        try (NativeBuffer table = NativeBuffer.allocate(12L * count)) {
-            int written = STBTruetype.nstbtt_GetKerningTable(infoAddress, table.address(), count);
-            ByteBuffer view = table.view(0, 12L * count);
-            List<KerningPair> pairs = new ArrayList<>(written);
-            for (int i = 0; i < written; i++) {
-                pairs.add(new KerningPair(view.getInt(12 * i), view.getInt(12 * i + 4), view.getInt(12 * i + 8)));
+        life.acquire();
+        try {
+            int count = STBTruetype.nstbtt_GetKerningTableLength(infoAddress);
+            if (count <= 0) {
+                return List.of();
             }
-            return Collections.unmodifiableList(pairs);
+            try (NativeBuffer table = NativeBuffer.allocate(12L * count)) {
+                int written = STBTruetype.nstbtt_GetKerningTable(infoAddress, table.address(), count);
+                ByteBuffer view = table.view(0, 12L * count);
+                List<KerningPair> pairs = new ArrayList<>(written);
+                for (int i = 0; i < written; i++) {
+                    pairs.add(new KerningPair(view.getInt(12 * i), view.getInt(12 * i + 4), view.getInt(12 * i + 8)));
+                }
+                return Collections.unmodifiableList(pairs);
+            }
+        } finally {
+            life.release();
         }
     }
 
@@ -529,20 +564,24 @@ public final class Font implements AutoCloseable {
      * @return the bytes, or empty if the face has no such record
      */
     public Optional<byte[]> nameBytes(int platformId, int encodingId, int languageId, int nameId) {
-        ensureOpen();
-        Checks.range("platform id", platformId, 0, 0xffff);
-        Checks.range("encoding id", encodingId, 0, 0xffff);
-        Checks.range("language id", languageId, 0, 0xffff);
-        Checks.range("name id", nameId, 0, 0xffff);
-        FontScratch s = FontScratch.get();
-        long string = STBTruetype.nstbtt_GetFontNameString(infoAddress, s.address, platformId, encodingId, languageId,
-                nameId);
-        if (string == 0) {
-            return Optional.empty();
+        life.acquire();
+        try {
+            Checks.range("platform id", platformId, 0, 0xffff);
+            Checks.range("encoding id", encodingId, 0, 0xffff);
+            Checks.range("language id", languageId, 0, 0xffff);
+            Checks.range("name id", nameId, 0, 0xffff);
+            FontScratch s = FontScratch.get();
+            long string = STBTruetype.nstbtt_GetFontNameString(infoAddress, s.address, platformId, encodingId, languageId,
+                    nameId);
+            if (string == 0) {
+                return Optional.empty();
+            }
+            byte[] bytes = new byte[s.view.getInt(0)];
+            Memory.getBytes(string, bytes, 0, bytes.length);
+            return Optional.of(bytes);
+        } finally {
+            life.release();
         }
-        byte[] bytes = new byte[s.view.getInt(0)];
-        Memory.getBytes(string, bytes, 0, bytes.length);
-        return Optional.of(bytes);
     }
 
     // ---- glyph boxes and outlines -------------------------------------------------------------
@@ -554,13 +593,17 @@ public final class Font implements AutoCloseable {
      * @return the box, or empty if the glyph has no outline data
      */
     public Optional<Box> glyphBox(int glyph) {
-        ensureOpen();
-        checkGlyph(glyph);
-        FontScratch s = FontScratch.get();
-        if (STBTruetype.nstbtt_GetGlyphBox(infoAddress, glyph, s.address, s.address + 4, s.address + 8, s.address + 12) == 0) {
-            return Optional.empty();
+        life.acquire();
+        try {
+            checkGlyph(glyph);
+            FontScratch s = FontScratch.get();
+            if (STBTruetype.nstbtt_GetGlyphBox(infoAddress, glyph, s.address, s.address + 4, s.address + 8, s.address + 12) == 0) {
+                return Optional.empty();
+            }
+            return Optional.of(new Box(s.view.getInt(0), s.view.getInt(4), s.view.getInt(8), s.view.getInt(12)));
+        } finally {
+            life.release();
         }
-        return Optional.of(new Box(s.view.getInt(0), s.view.getInt(4), s.view.getInt(8), s.view.getInt(12)));
     }
 
     /**
@@ -574,13 +617,17 @@ public final class Font implements AutoCloseable {
      * @return the box in pixels, y down; all zero for a glyph without outline
      */
     public Box glyphBitmapBox(int glyph, float scaleX, float scaleY, float shiftX, float shiftY) {
-        ensureOpen();
-        checkGlyph(glyph);
-        checkScale("scale x", scaleX);
-        checkScale("scale y", scaleY);
-        checkShift("shift x", shiftX);
-        checkShift("shift y", shiftY);
-        return bitmapBox(glyph, scaleX, scaleY, shiftX, shiftY);
+        life.acquire();
+        try {
+            checkGlyph(glyph);
+            checkScale("scale x", scaleX);
+            checkScale("scale y", scaleY);
+            checkShift("shift x", shiftX);
+            checkShift("shift y", shiftY);
+            return bitmapBox(glyph, scaleX, scaleY, shiftX, shiftY);
+        } finally {
+            life.release();
+        }
     }
 
     private Box bitmapBox(int glyph, float scaleX, float scaleY, float shiftX, float shiftY) {
@@ -604,9 +651,13 @@ public final class Font implements AutoCloseable {
      * @return true if it draws nothing
      */
     public boolean isGlyphEmpty(int glyph) {
-        ensureOpen();
-        checkGlyph(glyph);
-        return STBTruetype.nstbtt_IsGlyphEmpty(infoAddress, glyph) != 0;
+        life.acquire();
+        try {
+            checkGlyph(glyph);
+            return STBTruetype.nstbtt_IsGlyphEmpty(infoAddress, glyph) != 0;
+        } finally {
+            life.release();
+        }
     }
 
     /**
@@ -617,29 +668,34 @@ public final class Font implements AutoCloseable {
      * @return the vertices in font units, empty for a glyph without outline
      */
     public List<GlyphVertex> glyphShape(int glyph) {
-        ensureOpen();
-        checkGlyph(glyph);
-        FontScratch s = FontScratch.get();
-        int count = STBTruetype.nstbtt_GetGlyphShape(infoAddress, glyph, s.address);
-        long vertices = s.view.getLong(0);
-        if (vertices == 0 || count <= 0) {
-            STBTruetype.nstbtt_FreeShape(infoAddress, vertices);
-            return List.of();
-        }
+        life.acquire();
         try {
-            ByteBuffer view = Memory.view(vertices, 14L * count);
-            GlyphVertex.Type[] types = GlyphVertex.Type.values();
-            List<GlyphVertex> shape = new ArrayList<>(count);
-            for (int i = 0; i < count; i++) {
-                int at = 14 * i;
-                int type = view.get(at + 12);
-                shape.add(new GlyphVertex(types[Math.max(0, Math.min(types.length - 1, type - 1))], view.getShort(at),
-                        view.getShort(at + 2), view.getShort(at + 4), view.getShort(at + 6), view.getShort(at + 8),
-                        view.getShort(at + 10)));
+            checkGlyph(glyph);
+            FontScratch s = FontScratch.get();
+            int count = STBTruetype.nstbtt_GetGlyphShape(infoAddress, glyph, s.address);
+            long vertices = s.view.getLong(0);
+            if (vertices == 0 || count <= 0) {
+                STBTruetype.nstbtt_FreeShape(infoAddress, vertices);
+                return List.of();
             }
-            return Collections.unmodifiableList(shape);
+            try {
+                ByteBuffer view = Memory.view(vertices, 14L * count);
+                GlyphVertex.Type[] types = GlyphVertex.Type.values();
+                List<GlyphVertex> shape = new ArrayList<>(count);
+                for (int i = 0; i < count; i++) {
+                    int at = 14 * i;
+                    GlyphVertex.Type type = types[Math.max(0, Math.min(types.length - 1, view.get(at + 12) - 1))];
+                    // stb sets the second control point of cubic steps only: elsewhere it is uninitialised heap
+                    boolean cubic = type == GlyphVertex.Type.CUBIC;
+                    shape.add(new GlyphVertex(type, view.getShort(at), view.getShort(at + 2), view.getShort(at + 4),
+                            view.getShort(at + 6), cubic ? view.getShort(at + 8) : 0, cubic ? view.getShort(at + 10) : 0));
+                }
+                return Collections.unmodifiableList(shape);
+            } finally {
+                STBTruetype.nstbtt_FreeShape(infoAddress, vertices);
+            }
         } finally {
-            STBTruetype.nstbtt_FreeShape(infoAddress, vertices);
+            life.release();
         }
     }
 
@@ -657,19 +713,23 @@ public final class Font implements AutoCloseable {
      * @return the document's bytes (possibly gzip-compressed, as stored), or empty if none covers it
      */
     public Optional<byte[]> glyphSvg(int glyph) {
-        ensureOpen();
-        checkGlyph(glyph);
-        if (!hasSvg) {
-            return Optional.empty();
+        life.acquire();
+        try {
+            checkGlyph(glyph);
+            if (!hasSvg) {
+                return Optional.empty();
+            }
+            FontScratch s = FontScratch.get();
+            int size = STBTruetype.nstbtt_GetGlyphSVG(infoAddress, glyph, s.address);
+            if (size <= 0) {
+                return Optional.empty();
+            }
+            byte[] document = new byte[size];
+            Memory.getBytes(s.view.getLong(0), document, 0, size);
+            return Optional.of(document);
+        } finally {
+            life.release();
         }
-        FontScratch s = FontScratch.get();
-        int size = STBTruetype.nstbtt_GetGlyphSVG(infoAddress, glyph, s.address);
-        if (size <= 0) {
-            return Optional.empty();
-        }
-        byte[] document = new byte[size];
-        Memory.getBytes(s.view.getLong(0), document, 0, size);
-        return Optional.of(document);
     }
 
     // ---- bitmaps ------------------------------------------------------------------------------
@@ -703,29 +763,33 @@ public final class Font implements AutoCloseable {
      * @throws StbException if stb could not allocate the bitmap
      */
     public GlyphBitmap glyphBitmap(int glyph, float scaleX, float scaleY, float shiftX, float shiftY) {
-        ensureOpen();
-        checkGlyph(glyph);
-        checkScale("scale x", scaleX);
-        checkScale("scale y", scaleY);
-        checkShift("shift x", shiftX);
-        checkShift("shift y", shiftY);
-        Box box = bitmapBox(glyph, scaleX, scaleY, shiftX, shiftY);
-        checkBitmapSize(glyph, box.width(), box.height(), "the bitmap");
-        GlyphWork.checkGlyph(this, glyph, scaleX, scaleY, shiftX, shiftY, box, "the bitmap");
-        Allocator.ensureInstalled();
-        FontScratch s = FontScratch.get();
-        long pixels = STBTruetype.nstbtt_GetGlyphBitmapSubpixel(infoAddress, scaleX, scaleY, shiftX, shiftY, glyph,
-                s.address, s.address + 4, s.address + 8, s.address + 12);
-        int width = s.view.getInt(0), height = s.view.getInt(4);
-        if (pixels == 0 && width > 0 && height > 0) {
-            throw new StbException("stb_truetype could not allocate a " + width + " × " + height + " glyph bitmap");
+        life.acquire();
+        try {
+            checkGlyph(glyph);
+            checkScale("scale x", scaleX);
+            checkScale("scale y", scaleY);
+            checkShift("shift x", shiftX);
+            checkShift("shift y", shiftY);
+            Box box = bitmapBox(glyph, scaleX, scaleY, shiftX, shiftY);
+            checkBitmapSize(glyph, box.width(), box.height(), "the bitmap");
+            GlyphWork.checkGlyph(this, glyph, scaleX, scaleY, shiftX, shiftY, box, "the bitmap");
+            Allocator.ensureInstalled();
+            FontScratch s = FontScratch.get();
+            long pixels = STBTruetype.nstbtt_GetGlyphBitmapSubpixel(infoAddress, scaleX, scaleY, shiftX, shiftY, glyph,
+                    s.address, s.address + 4, s.address + 8, s.address + 12);
+            int width = s.view.getInt(0), height = s.view.getInt(4);
+            if (pixels == 0 && width > 0 && height > 0) {
+                throw new StbException("stb_truetype could not allocate a " + width + " × " + height + " glyph bitmap");
+            }
+            if (pixels != 0 && STBTruetype.nstbtt_IsGlyphEmpty(infoAddress, glyph) != 0) {
+                // A shifted empty CFF glyph gets a 1-pixel box that stb allocates but never writes.
+                Memory.fill(pixels, (long) width * height, (byte) 0);
+            }
+            return new GlyphBitmap(pixels, pixels == 0 ? 0 : width, pixels == 0 ? 0 : height, s.view.getInt(8),
+                    s.view.getInt(12), false);
+        } finally {
+            life.release();
         }
-        if (pixels != 0 && STBTruetype.nstbtt_IsGlyphEmpty(infoAddress, glyph) != 0) {
-            // A shifted empty CFF glyph gets a 1-pixel box that stb allocates but never writes.
-            Memory.fill(pixels, (long) width * height, (byte) 0);
-        }
-        return new GlyphBitmap(pixels, pixels == 0 ? 0 : width, pixels == 0 ? 0 : height, s.view.getInt(8),
-                s.view.getInt(12), false);
     }
 
     /**
@@ -756,27 +820,31 @@ public final class Font implements AutoCloseable {
      */
     public PrefilteredBitmap prefilteredBitmap(int glyph, float scaleX, float scaleY, float shiftX, float shiftY,
             int oversampleX, int oversampleY) {
-        ensureOpen();
-        checkGlyph(glyph);
-        checkScale("scale x", scaleX);
-        checkScale("scale y", scaleY);
-        checkShift("shift x", shiftX);
-        checkShift("shift y", shiftY);
-        Checks.range("oversample x", oversampleX, 1, STBTruetype.STBTT_MAX_OVERSAMPLE);
-        Checks.range("oversample y", oversampleY, 1, STBTruetype.STBTT_MAX_OVERSAMPLE);
-        Box box = bitmapBox(glyph, scaleX, scaleY, shiftX, shiftY);
-        long width = box.width() + oversampleX - 1L, height = box.height() + oversampleY - 1L;
-        checkBitmapSize(glyph, width, height, "the prefiltered bitmap");
-        GlyphWork.checkGlyph(this, glyph, scaleX, scaleY, shiftX, shiftY, box, "the prefiltered bitmap");
-        Allocator.ensureInstalled();
-        try (NativeBuffer output = NativeBuffer.allocate(width * height)) {
-            FontScratch s = FontScratch.get();
-            STBTruetype.nstbtt_MakeGlyphBitmapSubpixelPrefilter(infoAddress, output.address(), (int) width, (int) height,
-                    (int) width, scaleX, scaleY, shiftX, shiftY, oversampleX, oversampleY, s.address, s.address + 4, glyph);
-            byte[] pixels = new byte[(int) (width * height)];
-            Memory.getBytes(output.address(), pixels, 0, pixels.length);
-            return new PrefilteredBitmap((int) width, (int) height, box.x0(), box.y0(), s.view.getFloat(0),
-                    s.view.getFloat(4), pixels);
+        life.acquire();
+        try {
+            checkGlyph(glyph);
+            checkScale("scale x", scaleX);
+            checkScale("scale y", scaleY);
+            checkShift("shift x", shiftX);
+            checkShift("shift y", shiftY);
+            Checks.range("oversample x", oversampleX, 1, STBTruetype.STBTT_MAX_OVERSAMPLE);
+            Checks.range("oversample y", oversampleY, 1, STBTruetype.STBTT_MAX_OVERSAMPLE);
+            Box box = bitmapBox(glyph, scaleX, scaleY, shiftX, shiftY);
+            long width = box.width() + oversampleX - 1L, height = box.height() + oversampleY - 1L;
+            checkBitmapSize(glyph, width, height, "the prefiltered bitmap");
+            GlyphWork.checkGlyph(this, glyph, scaleX, scaleY, shiftX, shiftY, box, "the prefiltered bitmap");
+            Allocator.ensureInstalled();
+            try (NativeBuffer output = NativeBuffer.allocate(width * height)) {
+                FontScratch s = FontScratch.get();
+                STBTruetype.nstbtt_MakeGlyphBitmapSubpixelPrefilter(infoAddress, output.address(), (int) width, (int) height,
+                        (int) width, scaleX, scaleY, shiftX, shiftY, oversampleX, oversampleY, s.address, s.address + 4, glyph);
+                byte[] pixels = new byte[(int) (width * height)];
+                Memory.getBytes(output.address(), pixels, 0, pixels.length);
+                return new PrefilteredBitmap((int) width, (int) height, box.x0(), box.y0(), s.view.getFloat(0),
+                        s.view.getFloat(4), pixels);
+            }
+        } finally {
+            life.release();
         }
     }
 
@@ -796,31 +864,35 @@ public final class Font implements AutoCloseable {
      *     {@link #MAX_BITMAP_PIXELS} or {@link #MAX_DISTANCE_FIELD_WORK}
      */
     public GlyphBitmap glyphDistanceField(int glyph, float scale, int padding, int onEdgeValue, float pixelDistanceScale) {
-        ensureOpen();
-        checkGlyph(glyph);
-        checkScale("scale", scale);
-        Checks.range("padding", padding, 0, 255);
-        Checks.range("on-edge value", onEdgeValue, 0, 255);
-        Checks.finite("pixel distance scale", pixelDistanceScale);
-        Box box = bitmapBox(glyph, scale, scale, 0f, 0f);
-        if (box.width() == 0 || box.height() == 0) {
-            return new GlyphBitmap(0, 0, 0, 0, 0, true);
+        life.acquire();
+        try {
+            checkGlyph(glyph);
+            checkScale("scale", scale);
+            Checks.range("padding", padding, 0, 255);
+            Checks.range("on-edge value", onEdgeValue, 0, 255);
+            Checks.finite("pixel distance scale", pixelDistanceScale);
+            Box box = bitmapBox(glyph, scale, scale, 0f, 0f);
+            if (box.width() == 0 || box.height() == 0) {
+                return new GlyphBitmap(0, 0, 0, 0, 0, true);
+            }
+            long width = box.width() + 2L * padding, height = box.height() + 2L * padding;
+            checkBitmapSize(glyph, width, height, "the distance field");
+            long work = width * height * vertexCount(glyph);
+            if (work > MAX_DISTANCE_FIELD_WORK) {
+                throw new IllegalArgumentException("the distance field of glyph " + glyph + " would take " + work
+                        + " pixel-edge steps; the limit is " + MAX_DISTANCE_FIELD_WORK);
+            }
+            Allocator.ensureInstalled();
+            FontScratch s = FontScratch.get();
+            long field = STBTruetype.nstbtt_GetGlyphSDF(infoAddress, scale, glyph, padding, (byte) onEdgeValue,
+                    pixelDistanceScale, s.address, s.address + 4, s.address + 8, s.address + 12);
+            if (field == 0) {
+                return new GlyphBitmap(0, 0, 0, 0, 0, true);
+            }
+            return new GlyphBitmap(field, s.view.getInt(0), s.view.getInt(4), s.view.getInt(8), s.view.getInt(12), true);
+        } finally {
+            life.release();
         }
-        long width = box.width() + 2L * padding, height = box.height() + 2L * padding;
-        checkBitmapSize(glyph, width, height, "the distance field");
-        long work = width * height * vertexCount(glyph);
-        if (work > MAX_DISTANCE_FIELD_WORK) {
-            throw new IllegalArgumentException("the distance field of glyph " + glyph + " would take " + work
-                    + " pixel-edge steps; the limit is " + MAX_DISTANCE_FIELD_WORK);
-        }
-        Allocator.ensureInstalled();
-        FontScratch s = FontScratch.get();
-        long field = STBTruetype.nstbtt_GetGlyphSDF(infoAddress, scale, glyph, padding, (byte) onEdgeValue,
-                pixelDistanceScale, s.address, s.address + 4, s.address + 8, s.address + 12);
-        if (field == 0) {
-            return new GlyphBitmap(0, 0, 0, 0, 0, true);
-        }
-        return new GlyphBitmap(field, s.view.getInt(0), s.view.getInt(4), s.view.getInt(8), s.view.getInt(12), true);
     }
 
     // ---- atlases ------------------------------------------------------------------------------
@@ -840,14 +912,18 @@ public final class Font implements AutoCloseable {
      *     would pass the work bound for the atlas's pixels (see the class)
      */
     public BakedAtlas bake(float pixelHeight, int width, int height, int firstCodepoint, int count) {
-        ensureOpen();
-        scaleForPixelHeight(pixelHeight);
-        Checks.range("atlas width", width, 1, 32767);
-        Checks.range("atlas height", height, 1, 32767);
-        Checks.product("atlas pixels", PackedAtlas.MAX_ATLAS_PIXELS, width, height);
-        checkCodepoint("first code point", firstCodepoint);
-        Checks.range("code point count", count, 1, Math.min(65536, MAX_CODEPOINT - firstCodepoint + 1));
-        return BakedAtlas.bake(this, pixelHeight, width, height, firstCodepoint, count);
+        life.acquire();
+        try {
+            scaleForPixelHeight(pixelHeight);
+            Checks.range("atlas width", width, 1, 32767);
+            Checks.range("atlas height", height, 1, 32767);
+            Checks.product("atlas pixels", PackedAtlas.MAX_ATLAS_PIXELS, width, height);
+            checkCodepoint("first code point", firstCodepoint);
+            Checks.range("code point count", count, 1, Math.min(65536, MAX_CODEPOINT - firstCodepoint + 1));
+            return BakedAtlas.bake(this, pixelHeight, width, height, firstCodepoint, count);
+        } finally {
+            life.release();
+        }
     }
 
     int faceOffset() {
@@ -863,13 +939,21 @@ public final class Font implements AutoCloseable {
         return dataAddress;
     }
 
-    /** Releases the font's native copy and record; later calls do nothing. */
+    /** Starts a use of the font's data and record: pair it with {@link #release()} in a finally. */
+    void acquire() {
+        life.acquire();
+    }
+
+    void release() {
+        life.release();
+    }
+
+    /**
+     * Releases the font's native copy and record, at once or when the calls in flight on other
+     * threads return; later calls do nothing.
+     */
     @Override
     public void close() {
-        if (!closed) {
-            closed = true;
-            info.close();
-            data.close();
-        }
+        life.close();
     }
 }

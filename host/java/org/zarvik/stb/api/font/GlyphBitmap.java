@@ -2,7 +2,7 @@ package org.zarvik.stb.api.font;
 
 import java.nio.ByteBuffer;
 import org.zarvik.stb.STBTruetype;
-import org.zarvik.stb.api.internal.ViewedBlock;
+import org.zarvik.stb.api.internal.Lifetime;
 import org.zarvik.stb.host.Memory;
 
 /**
@@ -12,18 +12,17 @@ import org.zarvik.stb.host.Memory;
  * gives an empty bitmap (width or height 0) that owns nothing.
  *
  * <p>Closing releases the block through its own route ({@code stbtt_FreeBitmap} for bitmaps,
- * {@code stbtt_FreeSDF} for distance fields); close may be called more than once, and any other use
- * after close throws {@link IllegalStateException}.
+ * {@code stbtt_FreeSDF} for distance fields); any other use after close throws {@link
+ * IllegalStateException}. A bitmap that becomes unreachable unclosed is freed by the collector.
  *
- * <p>Thread safety: reading methods may run on several threads at once; {@link #close} must not
- * overlap any other call.
+ * <p>Thread safety: every method may run on several threads at once, {@link #close} included: a
+ * call that started before close finishes on the pixels, and a view of them stays safe to use.
  */
 public final class GlyphBitmap implements AutoCloseable {
     private final int width, height, xOffset, yOffset;
     private final boolean distanceField;
-    private long address;
-    private final ViewedBlock views;
-    private volatile boolean closed;
+    private final long address;
+    private final Lifetime life;
 
     GlyphBitmap(long address, int width, int height, int xOffset, int yOffset, boolean distanceField) {
         this.address = address;
@@ -32,13 +31,12 @@ public final class GlyphBitmap implements AutoCloseable {
         this.xOffset = xOffset;
         this.yOffset = yOffset;
         this.distanceField = distanceField;
-        this.views = new ViewedBlock(address, (long) width * height);
+        this.life = Lifetime.of(this, distanceField ? "glyph distance field" : "glyph bitmap", (long) width * height,
+                new Free(address, distanceField));
     }
 
     private void ensureOpen() {
-        if (closed) {
-            throw new IllegalStateException("glyph " + (distanceField ? "distance field" : "bitmap") + " is closed");
-        }
+        life.ensureOpen();
     }
 
     /**
@@ -100,11 +98,15 @@ public final class GlyphBitmap implements AutoCloseable {
      * @return the view, empty for an empty glyph
      */
     public ByteBuffer pixels() {
-        ensureOpen();
-        if (address == 0) {
-            return ByteBuffer.allocateDirect(0).asReadOnlyBuffer();
+        life.acquire();
+        try {
+            if (address == 0) {
+                return ByteBuffer.allocateDirect(0).asReadOnlyBuffer();
+            }
+            return life.views(address, (long) width * height).view(0, (long) width * height).asReadOnlyBuffer();
+        } finally {
+            life.release();
         }
-        return views.view(0, (long) width * height).asReadOnlyBuffer();
     }
 
     /**
@@ -113,30 +115,45 @@ public final class GlyphBitmap implements AutoCloseable {
      * @return {@code width * height} bytes, rows from the top
      */
     public byte[] toArray() {
-        ensureOpen();
-        byte[] copy = new byte[width * height];
-        if (address != 0) {
-            Memory.getBytes(address, copy, 0, copy.length);
+        life.acquire();
+        try {
+            byte[] copy = new byte[width * height];
+            if (address != 0) {
+                Memory.getBytes(address, copy, 0, copy.length);
+            }
+            return copy;
+        } finally {
+            life.release();
         }
-        return copy;
     }
 
-    /** Releases stb's block; later calls do nothing. */
+    /**
+     * Releases stb's block, at once or when the calls in flight on other threads return; later calls
+     * do nothing.
+     */
     @Override
     public void close() {
-        if (!closed) {
-            closed = true;
-            long block = address;
-            address = 0;
-            if (block != 0) {
-                boolean field = distanceField;
-                views.release(() -> {
-                    if (field) {
-                        STBTruetype.nstbtt_FreeSDF(block, 0);
-                    } else {
-                        STBTruetype.nstbtt_FreeBitmap(block, 0);
-                    }
-                });
+        life.close();
+    }
+
+    /** Frees stb's block by its route; refers to the block, never to the bitmap. */
+    private static final class Free implements Runnable {
+        private final long block;
+        private final boolean distanceField;
+
+        Free(long block, boolean distanceField) {
+            this.block = block;
+            this.distanceField = distanceField;
+        }
+
+        @Override
+        public void run() {
+            if (block == 0) {
+                return;
+            } else if (distanceField) {
+                STBTruetype.nstbtt_FreeSDF(block, 0);
+            } else {
+                STBTruetype.nstbtt_FreeBitmap(block, 0);
             }
         }
     }

@@ -10,8 +10,8 @@ package org.zarvik.stb.api.font;
  * @param y the end point's y
  * @param cx the (first) control point's x, for curves
  * @param cy the (first) control point's y, for curves
- * @param cx1 the second control point's x, for cubic curves
- * @param cy1 the second control point's y, for cubic curves
+ * @param cx1 the second control point's x, for cubic curves (0 for the other steps)
+ * @param cy1 the second control point's y, for cubic curves (0 for the other steps)
  */
 public record GlyphVertex(Type type, int x, int y, int cx, int cy, int cx1, int cy1) {
     /** The kinds of outline steps. */

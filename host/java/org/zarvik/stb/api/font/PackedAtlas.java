@@ -8,6 +8,7 @@ import org.zarvik.stb.STBTruetype;
 import org.zarvik.stb.api.Allocator;
 import org.zarvik.stb.api.StbException;
 import org.zarvik.stb.api.internal.Checks;
+import org.zarvik.stb.api.internal.Lifetime;
 import org.zarvik.stb.api.internal.NativeBuffer;
 import org.zarvik.stb.host.Memory;
 import org.zarvik.stb.host.Layouts;
@@ -29,11 +30,11 @@ import org.zarvik.stb.host.Layouts;
  * }</pre>
  *
  * <p>The fonts are needed only while {@link Builder#build()} runs. Closing releases the native
- * character records; close may be called more than once, and any other use after close throws
- * {@link IllegalStateException}.
+ * character records; any other use after close throws {@link IllegalStateException}.
  *
- * <p>Thread safety: every method but {@link #close} may run on several threads at once. A {@link
- * Builder} belongs to one thread.
+ * <p>Thread safety: every method may run on several threads at once, {@link #close} included (a
+ * call in flight finishes first; the atlas is freed by the collector if never closed). A {@link
+ * Builder} belongs to one thread, but its fonts may be closed meanwhile on others.
  */
 public final class PackedAtlas implements AutoCloseable {
     /** The most pixels an atlas may have. */
@@ -46,7 +47,7 @@ public final class PackedAtlas implements AutoCloseable {
     private final NativeBuffer[] chars;
     private final int[] counts;
     private final boolean allPacked;
-    private volatile boolean closed;
+    private final Lifetime life;
 
     private PackedAtlas(int width, int height, byte[] pixels, NativeBuffer[] chars, int[] counts, boolean allPacked) {
         this.width = width;
@@ -55,6 +56,7 @@ public final class PackedAtlas implements AutoCloseable {
         this.chars = chars;
         this.counts = counts;
         this.allPacked = allPacked;
+        this.life = Lifetime.of(this, "packed atlas", 0, NativeBuffer.closer(chars));
     }
 
     /**
@@ -73,9 +75,7 @@ public final class PackedAtlas implements AutoCloseable {
     }
 
     private void ensureOpen() {
-        if (closed) {
-            throw new IllegalStateException("packed atlas is closed");
-        }
+        life.ensureOpen();
     }
 
     /**
@@ -137,11 +137,15 @@ public final class PackedAtlas implements AutoCloseable {
      * @return false if it was not packed (its quad is then empty)
      */
     public boolean isPacked(int range, int charIndex) {
-        ensureOpen();
-        long record = record(range, charIndex);
-        ByteBuffer v = Memory.view(record, Layouts.StbttPackedchar.SIZEOF);
-        return v.getShort(Layouts.StbttPackedchar.X1) != v.getShort(Layouts.StbttPackedchar.X0)
-                || v.getShort(Layouts.StbttPackedchar.Y1) != v.getShort(Layouts.StbttPackedchar.Y0);
+        life.acquire();
+        try {
+            long record = record(range, charIndex);
+            ByteBuffer v = Memory.view(record, Layouts.StbttPackedchar.SIZEOF);
+            return v.getShort(Layouts.StbttPackedchar.X1) != v.getShort(Layouts.StbttPackedchar.X0)
+                    || v.getShort(Layouts.StbttPackedchar.Y1) != v.getShort(Layouts.StbttPackedchar.Y0);
+        } finally {
+            life.release();
+        }
     }
 
     private long record(int range, int charIndex) {
@@ -171,23 +175,25 @@ public final class PackedAtlas implements AutoCloseable {
      * @return the quad and the pen's next x
      */
     public Quad quad(int range, int charIndex, float x, float y, boolean alignToInteger) {
-        ensureOpen();
-        checkIndex(range, charIndex);
-        FontScratch s = Quads.pen(x, y);
-        STBTruetype.nstbtt_GetPackedQuad(chars[range].address(), width, height, charIndex, s.address, s.address + 4,
-                s.address + 8, alignToInteger ? 1 : 0);
-        return Quads.read(s);
+        life.acquire();
+        try {
+            checkIndex(range, charIndex);
+            FontScratch s = Quads.pen(x, y);
+            STBTruetype.nstbtt_GetPackedQuad(chars[range].address(), width, height, charIndex, s.address, s.address + 4,
+                    s.address + 8, alignToInteger ? 1 : 0);
+            return Quads.read(s);
+        } finally {
+            life.release();
+        }
     }
 
-    /** Releases the native character records; later calls do nothing. */
+    /**
+     * Releases the native character records, at once or when the calls in flight on other threads
+     * return; later calls do nothing.
+     */
     @Override
     public void close() {
-        if (!closed) {
-            closed = true;
-            for (NativeBuffer block : chars) {
-                block.close();
-            }
-        }
+        life.close();
     }
 
     private record Range(Font font, float pixelHeight, int first, int[] codepoints, int count) {}
@@ -324,9 +330,22 @@ public final class PackedAtlas implements AutoCloseable {
             if (ranges.isEmpty()) {
                 throw new IllegalStateException("no range added to the atlas");
             }
-            for (Range range : ranges) {
-                range.font().dataAddress(); // refuses a closed font before anything is allocated
+            // refuses a closed font before anything is allocated, and keeps every font's memory until the end
+            int held = 0;
+            try {
+                for (Range range : ranges) {
+                    range.font().acquire();
+                    held++;
+                }
+                return buildWithFontsHeld();
+            } finally {
+                for (int i = 0; i < held; i++) {
+                    ranges.get(i).font().release();
+                }
             }
+        }
+
+        private PackedAtlas buildWithFontsHeld() {
             chargeWork();
             Allocator.ensureInstalled();
             NativeBuffer[] chars = new NativeBuffer[ranges.size()];
@@ -372,8 +391,8 @@ public final class PackedAtlas implements AutoCloseable {
                             view.putInt(at + Layouts.StbttPackRange.NUM_CHARS, range.count());
                             view.putLong(at + Layouts.StbttPackRange.CHARDATA_FOR_RANGE, chars[i].address());
                         }
-                        all &= STBTruetype.nstbtt_PackFontRanges(context.address(), font.dataAddress(), font.faceIndex(),
-                                records.address(), end - start) != 0;
+                        all &= STBTruetype.nstbtt_PackFontRanges(context.address(), font.dataAddress(),
+                                font.faceIndex(), records.address(), end - start) != 0;
                         start = end;
                     }
                 } finally {

@@ -2,15 +2,19 @@ package org.zarvik.stb.api.image;
 
 import java.nio.ByteBuffer;
 import java.nio.ByteOrder;
-import org.zarvik.stb.host.Memory;
+import java.util.concurrent.atomic.AtomicReferenceArray;
+import org.zarvik.stb.api.internal.NativeBuffer;
 
 /**
- * The calling thread's native block for the decoders: {@value #OUT_BYTES} bytes of out-parameters
- * (sizes, channels, the GIF delay pointer) followed by room for an input of up to
- * {@value #MAX_INPUT} bytes, with a view that reads and writes both without a native call. A small
- * image then costs no allocation and no JNI copy per decode; larger inputs get a block of their own.
- * The block grows on demand to at most {@code OUT_BYTES + MAX_INPUT} bytes and lives as long as the
- * thread's entry.
+ * A native block for one decode: {@value #OUT_BYTES} bytes of out-parameters (sizes, channels, the
+ * GIF delay pointer) followed by room for an input of up to {@value #MAX_INPUT} bytes, with a view
+ * that reads and writes both without a native call. A small image then costs no allocation and no
+ * JNI copy per decode; larger inputs get a block of their own. A block grows on demand to at most
+ * {@code OUT_BYTES + MAX_INPUT} bytes.
+ *
+ * <p>Blocks come from a small shared pool, taken for one decode and given back after it, not from
+ * the threads: a program that starts a thread (or a virtual thread) per task keeps no block per
+ * thread. The pool keeps at most {@link #SLOTS} blocks; a block given back to a full pool is freed.
  */
 final class DecodeScratch {
     /** Bytes of out-parameters at the start of the block. */
@@ -18,20 +22,45 @@ final class DecodeScratch {
     /** The largest input copied into the block. */
     static final int MAX_INPUT = 64 << 10;
     private static final int FIRST_INPUT = 4 << 10;
-    private static final ThreadLocal<DecodeScratch> PER_THREAD = ThreadLocal.withInitial(DecodeScratch::new);
+    /** Blocks kept: two per processor (a power of two), for decodes on every core at once. */
+    static final int SLOTS = Integer.highestOneBit(Math.max(1, 2 * Runtime.getRuntime().availableProcessors() - 1)) << 1;
+    /** Slots tried on each side before a new block is made or a given-back one freed. */
+    private static final int PROBES = Math.min(4, SLOTS);
+    private static final AtomicReferenceArray<DecodeScratch> POOL = new AtomicReferenceArray<>(SLOTS);
 
+    private NativeBuffer block;
     private long address;
     private ByteBuffer view;
     private ByteBuffer input;
     private int inputCapacity;
-    private boolean lent;
 
     private DecodeScratch() {
         grow(FIRST_INPUT);
     }
 
-    static DecodeScratch get() {
-        return PER_THREAD.get();
+    /** A block for one decode, the caller's alone until {@link #giveBack}. */
+    static DecodeScratch take() {
+        int first = (int) Thread.currentThread().getId();
+        for (int i = 0; i < PROBES; i++) {
+            int slot = (first + i) & (SLOTS - 1);
+            DecodeScratch scratch;
+            if (POOL.get(slot) != null && (scratch = POOL.getAndSet(slot, null)) != null) {
+                return scratch;
+            }
+        }
+        return new DecodeScratch();
+    }
+
+    /** Ends the decode's use of the block: back to the pool, or freed when the pool is full. */
+    void giveBack() {
+        int first = (int) Thread.currentThread().getId();
+        for (int i = 0; i < PROBES; i++) {
+            int slot = (first + i) & (SLOTS - 1);
+            if (POOL.get(slot) == null && POOL.compareAndSet(slot, null, this)) {
+                return;
+            }
+        }
+        block.close();
     }
 
     /** The out-parameters' address: {@value #OUT_BYTES} bytes. */
@@ -46,40 +75,35 @@ final class DecodeScratch {
 
     /**
      * Copies {@code data} behind the out-parameters and returns its address, or 0 when it is larger
-     * than {@link #MAX_INPUT} or the block is lent already; {@link #giveBack} ends the loan.
+     * than {@link #MAX_INPUT}.
      */
     long lend(byte[] data) {
-        if (lent || data.length > MAX_INPUT) {
+        if (data.length > MAX_INPUT) {
             return 0;
         }
         if (data.length > inputCapacity) {
             grow(Math.min(MAX_INPUT, Integer.highestOneBit(data.length - 1) << 1));
         }
         view.put(OUT_BYTES, data);
-        lent = true;
         return address + OUT_BYTES;
     }
 
     /**
-     * A big-endian view of the lent input, {@code length} bytes: the thread's one view, whose
+     * A big-endian view of the lent input, {@code length} bytes: the block's one view, whose
      * position and limit its readers leave alone.
      */
     ByteBuffer inputView(int length) {
         return input.limit(length);
     }
 
-    void giveBack() {
-        lent = false;
-    }
-
     private void grow(int capacity) {
-        long block = Memory.malloc(OUT_BYTES + capacity);
-        if (block == 0) {
-            throw new OutOfMemoryError("no native memory for a " + (OUT_BYTES + capacity) + "-byte decode block");
+        NativeBuffer larger = NativeBuffer.allocate(OUT_BYTES + capacity);
+        if (block != null) {
+            block.close();
         }
-        Memory.free(address);
-        address = block;
-        view = Memory.view(block, OUT_BYTES + capacity);
+        block = larger;
+        address = larger.address();
+        view = larger.view(0, OUT_BYTES + capacity);
         input = view.slice(OUT_BYTES, capacity).order(ByteOrder.BIG_ENDIAN);
         inputCapacity = capacity;
     }

@@ -13,33 +13,43 @@ import org.zarvik.stb.host.Memory;
 
 /**
  * Encoded bytes in native memory for the memory forms of the natives: a direct buffer's own
- * memory, a copy in the thread's {@link DecodeScratch} (small arrays), or a copy the API owns.
- * Not thread-safe; used for one call on one thread.
+ * memory, a copy in the call's {@link DecodeScratch} (small arrays), or a copy the API owns; with
+ * the call's scratch block for the out-parameters. Not thread-safe; used for one call on one
+ * thread, and closed after it.
  */
 final class EncodedData implements AutoCloseable {
     private final long address;
     private final int length;
     private final NativeBuffer owned;
     private final Object keepAlive;
-    private final DecodeScratch lentFrom;
+    /** The call's block: it holds the data when {@link #lent}, and the out-parameters always. */
+    private final DecodeScratch scratch;
+    private final boolean lent;
     private String origin;
     private ByteBuffer view;
 
-    private EncodedData(long address, int length, NativeBuffer owned, Object keepAlive, DecodeScratch lentFrom) {
+    private EncodedData(long address, int length, NativeBuffer owned, Object keepAlive, DecodeScratch scratch,
+            boolean lent) {
         this.address = address;
         this.length = length;
         this.owned = owned;
         this.keepAlive = keepAlive;
-        this.lentFrom = lentFrom;
+        this.scratch = scratch;
+        this.lent = lent;
+    }
+
+    private EncodedData(long address, int length, NativeBuffer owned, Object keepAlive) {
+        this(address, length, owned, keepAlive, DecodeScratch.take(), false);
     }
 
     static EncodedData of(byte[] data) {
         Objects.requireNonNull(data, "data");
-        DecodeScratch scratch = DecodeScratch.get();
+        DecodeScratch scratch = DecodeScratch.take();
         long lent = scratch.lend(data);
         if (lent != 0) {
-            return new EncodedData(lent, data.length, null, null, scratch);
+            return new EncodedData(lent, data.length, null, null, scratch, true);
         }
+        scratch.giveBack();
         return copy(NativeBuffer.copyOf(data, 0, data.length, 0), data.length);
     }
 
@@ -48,7 +58,7 @@ final class EncodedData implements AutoCloseable {
         if (data.isDirect()) {
             long base = Memory.address(data);
             if (base != 0) {
-                return new EncodedData(base + data.position(), data.remaining(), null, data, null);
+                return new EncodedData(base + data.position(), data.remaining(), null, data);
             }
         }
         return copy(NativeBuffer.copyOf(data, 0), data.remaining());
@@ -68,7 +78,7 @@ final class EncodedData implements AutoCloseable {
     }
 
     private static EncodedData copy(NativeBuffer block, int length) {
-        return new EncodedData(block.address(), length, block, null, null);
+        return new EncodedData(block.address(), length, block, null);
     }
 
     /** The file the bytes came from, for messages, or null. */
@@ -84,15 +94,15 @@ final class EncodedData implements AutoCloseable {
         return length;
     }
 
-    /** The thread's decode block: the one that holds the data, or the calling thread's. */
+    /** The call's block: the one that holds the data, if it does. */
     DecodeScratch scratch() {
-        return lentFrom != null ? lentFrom : DecodeScratch.get();
+        return scratch;
     }
 
     /** A big-endian view for reading headers, made once (making one through JNI costs more than a small decode). */
     ByteBuffer view() {
         if (view == null) {
-            view = length == 0 ? ByteBuffer.allocate(0) : lentFrom != null ? lentFrom.inputView(length)
+            view = length == 0 ? ByteBuffer.allocate(0) : lent ? scratch.inputView(length)
                     : Memory.view(address, length).order(ByteOrder.BIG_ENDIAN);
         }
         return view;
@@ -103,9 +113,7 @@ final class EncodedData implements AutoCloseable {
         if (owned != null) {
             owned.close();
         }
-        if (lentFrom != null) {
-            lentFrom.giveBack();
-        }
+        scratch.giveBack();
         Reference.reachabilityFence(keepAlive);
     }
 }

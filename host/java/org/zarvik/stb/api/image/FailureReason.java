@@ -1,5 +1,6 @@
 package org.zarvik.stb.api.image;
 
+import java.nio.ByteBuffer;
 import java.nio.charset.StandardCharsets;
 import org.zarvik.stb.STBImage;
 import org.zarvik.stb.host.Memory;
@@ -20,6 +21,10 @@ final class FailureReason {
     private static final long NOT_A_PNG = notAPng();
     /** stb's message for it: the same static string on every thread. */
     private static final long MARKER = marker();
+
+    /** stb's message when no format takes the data. */
+    static final String UNKNOWN = "Image not of any known type, or corrupt";
+    private static final long PNG_SIGNATURE = 0x89504e470d0a1a0aL;
 
     private FailureReason() {}
 
@@ -43,13 +48,41 @@ final class FailureReason {
 
     /** The calling thread's message, read right after the call that failed. */
     static String read() {
+        String reason = readOrNull();
+        return reason == null ? "stb gave no reason" : reason;
+    }
+
+    /** The calling thread's message, or null when the failed call recorded none. */
+    private static String readOrNull() {
         long message = STBImage.nstbi_failure_reason();
         int length = message == 0 || message == MARKER ? 0 : (int) Memory.strlen(message);
         if (length == 0) {
-            return "stb gave no reason";
+            return null;
         }
         byte[] bytes = new byte[length];
         Memory.getBytes(message, bytes, 0, length);
         return new String(bytes, StandardCharsets.US_ASCII);
+    }
+
+    /**
+     * Why stb failed on the data at {@code address}, which {@code view} shows, read right after the
+     * failed call: stb's message, or where it records none or a later format's, the data's own.
+     * stb's probe tries every format in turn and records the last one's refusal ("Image not of any
+     * known type"), so for data with PNG's signature the PNG header is parsed once more on its own
+     * (stb's 16-bit probe does, and records why it fails); a GIF that stb refuses without a message
+     * is walked in Java for the reason.
+     */
+    static String explain(long address, int length, ByteBuffer view) {
+        String reason = readOrNull();
+        if ((reason == null || reason.equals(UNKNOWN)) && view.limit() >= 8 && view.getLong(0) == PNG_SIGNATURE) {
+            prime();
+            STBImage.nstbi_is_16_bit_from_memory(address, length);
+            String own = readOrNull();
+            reason = own != null ? own : reason;
+        }
+        if ((reason == null || reason.isEmpty()) && Gif.isGif(view)) {
+            reason = Gif.whyRefused(view);
+        }
+        return reason == null ? "stb gave no reason (the data is corrupt or truncated)" : reason;
     }
 }

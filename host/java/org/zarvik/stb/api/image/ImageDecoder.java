@@ -22,7 +22,10 @@ import org.zarvik.stb.host.Memory;
  * and the image refused with a {@link DecodeLimitException} when it asks for more than
  * {@link #maxPixels()} pixels: by default {@value #DEFAULT_MAX_PIXELS}, Pillow's default (about
  * 716 MB of 8-bit RGBA). A GIF counts its logical screen once per frame the call returns plus twice
- * for the two canvases stb's GIF decoder keeps while it works. PNG pixel data is a zlib stream that
+ * for the two canvases stb's GIF decoder keeps while it works, on stb's own walk of the GIF's
+ * blocks; a decode into another pixel type than the file's (8-bit data as float or 16-bit, 16-bit
+ * or Radiance data as 8-bit) counts twice, since stb holds both blocks while it converts. PNG
+ * pixel data is a zlib stream that
  * stb would inflate into a block it grows without bound, whatever the header says; so stb's
  * inflater is capped for the one decode, on the calling thread, at twice what the header needs plus
  * 1 MiB, or at {@link #maxInflatedBytes()} (by default {@value #DEFAULT_MAX_INFLATED_BYTES}), and
@@ -313,10 +316,11 @@ public final class ImageDecoder {
     public Image decode(byte[] data, PixelType type, int channels) {
         check(type, channels);
         Objects.requireNonNull(data, "data");
-        // a small array straight into the thread's block: no object per call but the image
-        DecodeScratch scratch = DecodeScratch.get();
+        // a small array straight into a pooled block: no object per call but the image
+        DecodeScratch scratch = DecodeScratch.take();
         long lent = scratch.lend(data);
         if (lent == 0) {
+            scratch.giveBack();
             try (EncodedData encoded = EncodedData.of(data)) {
                 return decode(encoded, type, channels);
             }
@@ -434,9 +438,10 @@ public final class ImageDecoder {
             Png png = Png.scan(view);
             checkProbedHeader(address, length, view, scratch, png);
             width = scratch.outInt(0);
-            height = scratch.outInt(4);
+            height = decodedHeight(view, scratch.outInt(4));
             needed = png == null ? -1 : png.rawBytes();
         }
+        checkConverted(address, length, width, height, type);
         // PNG data is bounded while stb inflates it: the thread's cap is set and lifted around the
         // one decode, with nothing between that could move a virtual thread to another carrier
         long bound = needed < 0 ? -1 : inflateBound(needed);
@@ -452,11 +457,12 @@ public final class ImageDecoder {
                     type == PixelType.UINT8 ? 8 : type == PixelType.UINT16 ? 16 : 32, flags, hdrToLdrGamma,
                     hdrToLdrScale, ldrToHdrGamma, ldrToHdrScale, out + 12);
             if (pixels == 0) {
-                reason = FailureReason.read();
-                if (bound >= 0 && type == PixelType.FLOAT && overLimit8Bit(address, length, out)) {
-                    // stb's float load replaces the PNG decoder's message with its own; the 8-bit
-                    // decode under the same cap tells whether the cap stopped it
-                    reason = Zlib.OVER_LIMIT;
+                reason = FailureReason.explain(address, length, view);
+                if (type == PixelType.FLOAT && reason.equals(FailureReason.UNKNOWN)
+                        && STBImage.nstbi_is_hdr_from_memory(address, length) == 0) {
+                    // stb's float load replaces the decoder's message with its own for every failure
+                    // of data that is not Radiance; the 8-bit decode under the same cap gives it
+                    reason = reasonOf8Bit(address, length, view, out, channels);
                 }
             }
         } finally {
@@ -496,20 +502,31 @@ public final class ImageDecoder {
     /** The limits checked on the size that stb's probe reads from the header (left in the scratch's out slots). */
     private void checkProbedHeader(long address, int length, ByteBuffer view, DecodeScratch scratch, Png png) {
         long out = scratch.out();
+        FailureReason.prime();
         if (STBImage.nstbi_info_from_memory(address, length, out, out + 4, out + 8) == 0) {
-            throw new StbException("cannot decode image: " + FailureReason.read());
+            throw new StbException("cannot decode image: " + FailureReason.explain(address, length, view));
         }
-        checkPixels(scratch.outInt(0), scratch.outInt(4), 1, png == null && Gif.isGif(view));
+        checkPixels(scratch.outInt(0), decodedHeight(view, scratch.outInt(4)), 1, png == null && Gif.isGif(view));
     }
 
-    /** Whether stb's 8-bit decode fails with the thread's inflate cap as its reason. */
-    private static boolean overLimit8Bit(long address, int length, long out) {
-        long pixels = STBImage.nstbi_load_from_memory(address, length, out, out + 4, out + 8, 0);
+    /** Why stb's 8-bit decode of the data fails (the thread's inflate cap included). */
+    private static String reasonOf8Bit(long address, int length, ByteBuffer view, long out, int channels) {
+        FailureReason.prime();
+        long pixels = STBImage.nstbi_load_from_memory(address, length, out, out + 4, out + 8, channels);
         if (pixels != 0) {
             STBImage.nstbi_image_free(pixels);
-            return false;
+            return "out of memory converting to float";
         }
-        return FailureReason.read().equals(Zlib.OVER_LIMIT);
+        return FailureReason.explain(address, length, view);
+    }
+
+    /**
+     * The height stb decodes for the height its probe reports: a BMP stored top down has a negative
+     * height, which stb's probe reports as it is and its decoder makes positive.
+     */
+    private static int decodedHeight(ByteBuffer view, int probed) {
+        boolean bmp = view.limit() >= 2 && view.get(0) == 'B' && view.get(1) == 'M';
+        return bmp && probed < 0 && probed != Integer.MIN_VALUE ? -probed : probed;
     }
 
     // ---- Probing -------------------------------------------------------------------------
@@ -575,14 +592,15 @@ public final class ImageDecoder {
     private static ImageInfo probe(EncodedData data) {
         // stb's GIF and JPEG probes allocate their decoders through the table
         Allocator.ensureInstalled();
-        return header(data, DecodeScratch.get().out(), "probe image");
+        return header(data, data.scratch().out(), "probe image");
     }
 
     /** stb's probe of the header, for probing and GIF frames (a still decode probes in {@link #checkProbedHeader}). */
     private static ImageInfo header(EncodedData data, long out, String doing) {
         FailureReason.prime();
         if (STBImage.nstbi_info_from_memory(data.address(), data.length(), out, out + 4, out + 8) == 0) {
-            throw new StbException("cannot " + doing + ": " + FailureReason.read());
+            throw new StbException("cannot " + doing + ": " + FailureReason.explain(data.address(), data.length(),
+                    data.view()));
         }
         int width = Memory.getInt(out), height = Memory.getInt(out + 4), channels = Memory.getInt(out + 8);
         boolean is16 = STBImage.nstbi_is_16_bit_from_memory(data.address(), data.length()) != 0;
@@ -670,7 +688,7 @@ public final class ImageDecoder {
 
     private AnimatedImage decodeFrames(EncodedData data, int channels) {
         Allocator.ensureInstalled();
-        long out = DecodeScratch.get().out();
+        long out = data.scratch().out();
         if (Gif.isGif(data.view())) {
             ImageInfo header = header(data, out, "decode GIF");
             checkPixels(header.width(), header.height(), Gif.countFrames(data.view()), true);
@@ -683,7 +701,8 @@ public final class ImageDecoder {
         long frames = STBImage.nstbi_load_gif_from_memory_with(data.address(), data.length(), delays, out, out + 4,
                 out + 8, out + 12, 4, flags, out + 24);
         if (frames == 0) {
-            throw new StbException("cannot decode " + what("GIF", data.origin()) + ": " + FailureReason.read());
+            throw new StbException("cannot decode " + what("GIF", data.origin()) + ": "
+                    + FailureReason.explain(data.address(), data.length(), data.view()));
         }
         int width = Memory.getInt(out), height = Memory.getInt(out + 4), count = Memory.getInt(out + 8);
         long delayArray = Memory.getLong(delays);
@@ -730,6 +749,36 @@ public final class ImageDecoder {
                     + (frames == 1 ? " frame" : " frames") + " takes " + canvases + " canvases of " + pixels
                     + " pixels" : "image of " + width + " x " + height + " = " + pixels + " pixels";
             throw new DecodeLimitException(what + " exceeds the decoder's limit of " + maxPixels + " pixels");
+        }
+    }
+
+    /**
+     * The canvases of the image's size that stb holds at once for the pixel type asked: 2 where it
+     * decodes in the file's own type and then converts into a new block (8-bit or 16-bit data to
+     * float, 8-bit data to 16-bit, 16-bit or Radiance data to 8-bit), else 1.
+     */
+    private static int canvases(long address, int length, PixelType type) {
+        boolean hdr = STBImage.nstbi_is_hdr_from_memory(address, length) != 0;
+        boolean is16 = !hdr && STBImage.nstbi_is_16_bit_from_memory(address, length) != 0;
+        boolean converts = switch (type) {
+            case FLOAT -> !hdr;
+            case UINT16 -> !is16;
+            default -> hdr || is16;
+        };
+        return converts ? 2 : 1;
+    }
+
+    /** The pixel limit for a decode that may convert: probed only when the image is large enough to matter. */
+    private void checkConverted(long address, int length, int width, int height, PixelType type) {
+        long pixels = (long) width * height;
+        if (pixels <= maxPixels / 2) {
+            return;
+        }
+        int canvases = canvases(address, length, type);
+        if (canvases > 1 && pixels > maxPixels / canvases) {
+            throw new DecodeLimitException("image of " + width + " x " + height + " = " + pixels + " pixels, decoded in"
+                    + " its own type and converted to " + type + ", takes " + canvases + " canvases of " + pixels
+                    + " pixels; that exceeds the decoder's limit of " + maxPixels + " pixels");
         }
     }
 

@@ -224,7 +224,7 @@ public final class Resizer {
     }
 
     /** Starts a thread per task: with the calling thread running the last split, one per thread asked for. */
-    private static final Executor NEW_THREADS = task -> {
+    static final Executor NEW_THREADS = task -> {
         Thread thread = new Thread(task, "stb-resize");
         thread.setDaemon(true);
         thread.start();
@@ -408,7 +408,7 @@ public final class Resizer {
                         + " tables or working buffers would pass 2 GiB");
             }
             try {
-                runSplits(r, splits, executor, callerRuns);
+                runSplits(r, splits, splits, executor, callerRuns);
             } finally {
                 STBImageResize.nstbir_free_samplers(r);
             }
@@ -422,29 +422,32 @@ public final class Resizer {
      * tasks then costs time, never completion, and a task that starts after this returned does
      * nothing. An executor that throws stops the submitting, and is rethrown once the splits
      * workers started have run. With {@code callerRuns}, the calling thread runs the last split
-     * itself instead of submitting it.
+     * itself instead of submitting it. The splits are shared out in order among at most
+     * {@code tasks} tasks, each a run of splits. Also the runner of {@link ResizePlan}'s split resizes.
      */
-    private static void runSplits(long record, int splits, Executor executor, boolean callerRuns) {
-        AtomicIntegerArray claimed = new AtomicIntegerArray(splits);
-        CountDownLatch done = new CountDownLatch(splits);
+    static void runSplits(long record, int splits, int tasks, Executor executor, boolean callerRuns) {
+        int perTask = (splits + tasks - 1) / tasks;
+        int taskCount = (splits + perTask - 1) / perTask;
+        AtomicIntegerArray claimed = new AtomicIntegerArray(taskCount);
+        CountDownLatch done = new CountDownLatch(taskCount);
         AtomicBoolean failed = new AtomicBoolean();
         Throwable refused = null;
-        int submitted = callerRuns ? splits - 1 : splits;
+        int submitted = callerRuns ? taskCount - 1 : taskCount;
         for (int i = 0; i < submitted && refused == null; i++) {
-            int split = i;
-            Runnable task = () -> runClaimed(record, split, claimed, done, failed);
+            int task = i;
+            Runnable run = () -> runClaimed(record, task, perTask, splits, claimed, done, failed);
             try {
-                executor.execute(task);
+                executor.execute(run);
             } catch (RejectedExecutionException e) {
                 // the calling thread takes it below
             } catch (RuntimeException | Error e) { // a thread that cannot start, too
                 refused = e;
             }
         }
-        for (int split = splits - 1; split >= 0; split--) {
+        for (int task = taskCount - 1; task >= 0; task--) {
             if (refused == null) {
-                runClaimed(record, split, claimed, done, failed);
-            } else if (claimed.compareAndSet(split, 0, 1)) {
+                runClaimed(record, task, perTask, splits, claimed, done, failed);
+            } else if (claimed.compareAndSet(task, 0, 1)) {
                 done.countDown(); // never run: the call fails
             }
         }
@@ -471,14 +474,15 @@ public final class Resizer {
         }
     }
 
-    /** Runs a split unless another thread has claimed it. */
-    private static void runClaimed(long record, int split, AtomicIntegerArray claimed, CountDownLatch done,
-            AtomicBoolean failed) {
-        if (!claimed.compareAndSet(split, 0, 1)) {
+    /** Runs a task's splits unless another thread has claimed them. */
+    private static void runClaimed(long record, int task, int perTask, int splits, AtomicIntegerArray claimed,
+            CountDownLatch done, AtomicBoolean failed) {
+        if (!claimed.compareAndSet(task, 0, 1)) {
             return;
         }
+        int first = task * perTask;
         try {
-            if (STBImageResize.nstbir_resize_extended_split(record, split, 1) == 0) {
+            if (STBImageResize.nstbir_resize_extended_split(record, first, Math.min(perTask, splits - first)) == 0) {
                 failed.set(true);
             }
         } finally {
@@ -495,8 +499,8 @@ public final class Resizer {
 
     // ---- Inputs --------------------------------------------------------------------------
 
-    /** Input pixels at a native address for one resize. */
-    private static final class Input implements AutoCloseable {
+    /** Input pixels at a native address for one resize; also {@link ResizePlan}'s. */
+    static final class Input implements AutoCloseable {
         final long address;
         final int width;
         final int height;
@@ -523,7 +527,6 @@ public final class Resizer {
 
         static Input of(Image image, Resizer resizer) {
             Objects.requireNonNull(image, "image");
-            long address = image.acquire(); // released by close: the image cannot be freed under the resize
             ResizeDataType type;
             switch (image.type()) {
                 case UINT8:
@@ -539,8 +542,13 @@ public final class Resizer {
                     type = ResizeDataType.FLOAT;
                     break;
             }
-            return new Input(address, image.width(), image.height(), image.rowBytes(),
-                    PixelLayout.forChannels(image.channels()), type, null, image);
+            return of(image, PixelLayout.forChannels(image.channels()), type);
+        }
+
+        /** An image's pixels read in the given layout and type (a resize plan's). */
+        static Input of(Image image, PixelLayout layout, ResizeDataType type) {
+            long address = image.acquire(); // released by close: the image cannot be freed under the resize
+            return new Input(address, image.width(), image.height(), image.rowBytes(), layout, type, null, image);
         }
 
         static Input of(ByteBuffer pixels, int width, int height, int strideBytes, PixelLayout layout,

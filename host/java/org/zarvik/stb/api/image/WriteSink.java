@@ -3,6 +3,7 @@ package org.zarvik.stb.api.image;
 import java.io.IOException;
 import java.io.OutputStream;
 import java.nio.ByteBuffer;
+import org.zarvik.stb.api.internal.Lifetime;
 import org.zarvik.stb.host.HostSupport;
 import org.zarvik.stb.host.Memory;
 
@@ -16,13 +17,15 @@ final class WriteSink implements AutoCloseable {
     }
 
     private static final long FUNCTION = writeFunction();
-    private long context;
+    private final long context;
+    private final Lifetime life;
 
     WriteSink() {
         context = open();
         if (context == 0) {
             throw new OutOfMemoryError("no native memory for an image write buffer");
         }
+        life = Lifetime.of(this, "image write buffer", 0, new Free(context));
     }
 
     private static native long writeFunction();
@@ -86,9 +89,20 @@ final class WriteSink implements AutoCloseable {
 
     @Override
     public void close() {
-        if (context != 0) {
+        life.close();
+    }
+
+    /** Frees the buffer; refers to it, never to the sink. */
+    private static final class Free implements Runnable {
+        private final long context;
+
+        Free(long context) {
+            this.context = context;
+        }
+
+        @Override
+        public void run() {
             close(context);
-            context = 0;
         }
     }
 }

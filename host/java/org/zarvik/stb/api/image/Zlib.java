@@ -142,7 +142,7 @@ public final class Zlib {
             }
         } else {
             // a growing block, capped at the bound while stb inflates: one pass at any ratio
-            long out = DecodeScratch.get().out();
+            long out = data.scratch().out();
             STBImage.stbi_zlib_set_output_limit_thread((int) bound);
             try {
                 block = STBImage.nstbi_zlib_decode_malloc_guesssize_headerflag(data.address(), data.length(),

@@ -8,15 +8,21 @@ import org.zarvik.stb.host.Memory;
  * direct-buffer view for Java. Used inside the API for inputs, records and scratch space; it is
  * not part of the public API.
  *
- * <p>Not thread-safe: one owner uses it at a time. {@link #close} may be called more than once.
+ * <p>Its memory has a {@link Lifetime}: {@link #close} may be called any number of times from any
+ * thread and frees once, a block that becomes unreachable unclosed is freed by the collector, and
+ * its bytes count towards the unclosed total. An owner that keeps blocks guards their use with its
+ * own lifetime (or with {@link #acquire}/{@link #release}), since {@link #address} hands out a
+ * bare address.
  */
 public final class NativeBuffer implements AutoCloseable {
-    private long address;
+    private final long address;
     private final long size;
+    private final Lifetime life;
 
     private NativeBuffer(long address, long size) {
         this.address = address;
         this.size = size;
+        this.life = Lifetime.of(this, "native block", size, new Free(address));
     }
 
     /**
@@ -77,10 +83,24 @@ public final class NativeBuffer implements AutoCloseable {
      * @throws IllegalStateException after close
      */
     public long address() {
-        if (address == 0) {
-            throw new IllegalStateException("native block is closed");
-        }
+        life.ensureOpen();
         return address;
+    }
+
+    /**
+     * Starts a use of the block for a native call: pair it with {@link #release} in a finally.
+     *
+     * @return the block's address
+     * @throws IllegalStateException after close
+     */
+    public long acquire() {
+        life.acquire();
+        return address;
+    }
+
+    /** Ends a use started by {@link #acquire}. */
+    public void release() {
+        life.release();
     }
 
     /**
@@ -105,12 +125,39 @@ public final class NativeBuffer implements AutoCloseable {
         return Memory.view(address() + offset, length);
     }
 
-    /** Frees the block; later calls do nothing. */
+    /** Frees the block, at once or when the uses in flight end; later calls do nothing. */
     @Override
     public void close() {
-        if (address != 0) {
+        life.close();
+    }
+
+    /**
+     * An owner's free action that closes its blocks: it refers to the blocks only, never to the
+     * owner.
+     *
+     * @param blocks the owner's blocks
+     * @return an action that closes each
+     */
+    public static Runnable closer(NativeBuffer... blocks) {
+        NativeBuffer[] all = blocks.clone();
+        return () -> {
+            for (NativeBuffer block : all) {
+                block.close();
+            }
+        };
+    }
+
+    /** Frees a libc block; refers to the address only. */
+    static final class Free implements Runnable {
+        private final long address;
+
+        Free(long address) {
+            this.address = address;
+        }
+
+        @Override
+        public void run() {
             Memory.free(address);
-            address = 0;
         }
     }
 }

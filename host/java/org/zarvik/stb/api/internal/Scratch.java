@@ -1,6 +1,5 @@
 package org.zarvik.stb.api.internal;
 
-import org.zarvik.stb.host.Memory;
 
 /**
  * Per-thread native scratch memory for the out-parameters of the address forms of the natives
@@ -8,13 +7,15 @@ import org.zarvik.stb.host.Memory;
  * Not part of the public API.
  *
  * <p>Each thread has its own block, which grows on demand and lives as long as the thread's
- * {@link ThreadLocal} entry (a few hundred bytes for the common calls). A caller must not hold an
- * address across another call that may use the scratch on the same thread.
+ * {@link ThreadLocal} entry (a few hundred bytes for the common calls); the collector frees it
+ * after the thread ends. A caller must not hold an address across another call that may use the
+ * scratch on the same thread.
  */
 public final class Scratch {
     private static final int INITIAL_SIZE = 256;
     private static final ThreadLocal<Scratch> PER_THREAD = ThreadLocal.withInitial(Scratch::new);
 
+    private NativeBuffer block;
     private long address;
     private long size;
 
@@ -32,12 +33,12 @@ public final class Scratch {
         Scratch scratch = PER_THREAD.get();
         if (bytes > scratch.size) {
             long size = Math.max(INITIAL_SIZE, Long.highestOneBit(Math.max(1, bytes - 1)) << 1);
-            long address = Memory.malloc(size);
-            if (address == 0) {
-                throw new OutOfMemoryError("scratch allocation of " + size + " bytes failed");
+            NativeBuffer larger = NativeBuffer.allocate(size);
+            if (scratch.block != null) {
+                scratch.block.close();
             }
-            Memory.free(scratch.address);
-            scratch.address = address;
+            scratch.block = larger;
+            scratch.address = larger.address();
             scratch.size = size;
         }
         return scratch.address;

@@ -53,11 +53,13 @@ public final class Dxt {
      * of it without a JNI call, which would cost as much again as a small block's compression.
      */
     private static final class BlockScratch {
+        /** Held so that the block lives exactly as long as its thread's entry (then the collector frees it). */
+        private final NativeBuffer block;
         final long address;
         final ByteBuffer view;
 
         BlockScratch() {
-            NativeBuffer block = NativeBuffer.allocate(64 + 16); // lives as long as its thread's entry
+            block = NativeBuffer.allocate(64 + 16);
             address = block.address();
             view = block.view(0, 64 + 16);
         }

@@ -119,6 +119,17 @@ class MutationRunTest {
                 "damaged setups: " + ogg.exceptions().keySet());
     }
 
+    /** Built streams with hostile counts, sizes and flags: refused for the reasons the checks give, or decoded. */
+    @Test
+    void craftedOggStreamsNeverCrash() throws Exception {
+        MutationRun.Report ogg = neverCrashes(new CraftedOggMutations(), "ogg-crafted", 100);
+        for (String reason : new String[] {"lookup values; at most N fit in stb's sizes", "VORBIS_invalid_setup",
+            "VORBIS_outofmem", "the pages of the stream's headers are damaged"}) {
+            assertTrue(ogg.exceptions().keySet().stream().anyMatch(m -> m.contains(reason)), reason + " in "
+                    + ogg.exceptions().keySet());
+        }
+    }
+
     /** The random mutation of one Ogg fixture that a run with seed 1 draws as mutation {@code index}. */
     static byte[] flipped(VorbisMutations family, String stream, long index) throws Exception {
         byte[] input = Files.readAllBytes(TestSupport.sourceDir().resolve("tests/fixtures/vorbis/" + stream + ".ogg"));
