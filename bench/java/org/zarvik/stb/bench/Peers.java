@@ -79,47 +79,49 @@ final class Peers {
         peakRss();
     }
 
-    void pngDecode(String task, byte[] png) {
-        long data = NativeMemory.copyOf(png);
+    /** A C decoder of the file at an address: nanoseconds of one decode. */
+    interface PeerDecode {
+        long decode(long data, int length);
+    }
+
+    /**
+     * The raw native decoding to {@code rawChannels}, the API decoding to 3 channels and the peer,
+     * in turns, in ms per decode.
+     */
+    Stats[] decodes(byte[] file, int rawChannels, PeerDecode peer) {
+        long data = NativeMemory.copyOf(file);
         ImageDecoder decoder = ImageDecoder.standard();
         LongSupplier raw = Stats.timed(() -> STBImage.nstbi_image_free(Bench.expectNonZero(
-                STBImage.nstbi_load_from_memory(data, png.length, ints, ints + 4, ints + 8, 3))));
+                STBImage.nstbi_load_from_memory(data, file.length, ints, ints + 4, ints + 8, rawChannels))));
         LongSupplier api = Stats.timed(() -> {
-            try (Image image = decoder.decode(png, PixelType.UINT8, 3)) {
+            try (Image image = decoder.decode(file, PixelType.UINT8, 3)) {
                 image.width();
             }
         });
-        LongSupplier libpng = () -> Anchors.pngDecode(data, png.length, 1);
-        Stats[] s = threeWay(raw, api, libpng);
+        Stats[] ns = Stats.inTurns(bench.warmups, bench.repetitions, 1, raw, api, () -> peer.decode(data, file.length));
+        NativeMemory.free(data);
+        return new Stats[] {Bench.ms(ns[0], 1), Bench.ms(ns[1], 1), Bench.ms(ns[2], 1)};
+    }
+
+    void pngDecode(String task, byte[] png) {
+        Stats[] s = decodes(png, 3, (data, length) -> Anchors.pngDecode(data, length, 1));
         bench.add(API, task + ", byte[]", "raw nstbi_load_from_memory", s[0], "ImageDecoder.decode", s[1], "ms",
                 s[1].median() / s[0].median() > 1.1 ? "above the goal" : "");
         bench.add(SECTION, task, "ImageDecoder.decode", s[1], "libpng", s[2], "ms");
         bench.add(SECTION, task, "raw stb_image", s[0], "libpng", s[2], "ms");
-        NativeMemory.free(data);
+    }
+
+    void jpegDecode(String task, byte[] jpeg) {
+        Stats[] s = decodes(jpeg, 4, (data, length) -> Anchors.jpegDecode(data, length, 1));
+        bench.add(SECTION, task, "ImageDecoder.decode", s[1], "libjpeg-turbo", s[2], "ms");
+        bench.add(SECTION, task, "ImageDecoder.decode", s[1], "raw stb_image, 4 channels", s[0], "ms",
+                "the SIMD path 3 channels now take");
     }
 
     /** Three timings in turns, in ms per operation. */
     Stats[] threeWay(LongSupplier a, LongSupplier b, LongSupplier c) {
         Stats[] ns = Stats.inTurns(bench.warmups, bench.repetitions, 1, a, b, c);
         return new Stats[] {Bench.ms(ns[0], 1), Bench.ms(ns[1], 1), Bench.ms(ns[2], 1)};
-    }
-
-    void jpegDecode(String task, byte[] jpeg) {
-        long data = NativeMemory.copyOf(jpeg);
-        ImageDecoder decoder = ImageDecoder.standard();
-        LongSupplier four = Stats.timed(() -> STBImage.nstbi_image_free(Bench.expectNonZero(
-                STBImage.nstbi_load_from_memory(data, jpeg.length, ints, ints + 4, ints + 8, 4))));
-        LongSupplier api = Stats.timed(() -> {
-            try (Image image = decoder.decode(jpeg, PixelType.UINT8, 3)) {
-                image.width();
-            }
-        });
-        LongSupplier turbo = () -> Anchors.jpegDecode(data, jpeg.length, 1);
-        Stats[] s = threeWay(four, api, turbo);
-        bench.add(SECTION, task, "ImageDecoder.decode", s[1], "libjpeg-turbo", s[2], "ms");
-        bench.add(SECTION, task, "ImageDecoder.decode", s[1], "raw stb_image, 4 channels", s[0], "ms",
-                "the SIMD path 3 channels now take");
-        NativeMemory.free(data);
     }
 
     void pngEncode(String task, byte[] rgb, int size) {

@@ -15,8 +15,8 @@ import org.zarvik.stb.api.audio.VorbisPushDecoder;
 
 /**
  * Reads one Ogg file through every in-process route a user has: the decoder from a path, an
- * array and a direct buffer, the whole-stream decode, the push decoder fed at once and in small
- * pieces, and AudioSystem from a file and a stream. Prints one line a route, {@code route:
+ * array and a direct buffer, the whole-stream decode, the push decoder fed at once, in small
+ * pieces and byte by byte, and AudioSystem from a file and a stream. Prints one line a route, {@code route:
  * decoded N} (16-bit values) or {@code route: refused MESSAGE}, then {@code peak-rss KB}. Run by
  * {@link VorbisCraftedTest} in a JVM of its own; arguments: the file and a memory budget.
  */
@@ -51,6 +51,7 @@ public final class CraftedOggRoutes {
         routes.put("decode", () -> VorbisDecoder.decode(bytes).samples().length);
         routes.put("push", () -> push(bytes, budget, bytes.length));
         routes.put("push-pieces", () -> push(bytes, budget, 7));
+        routes.put("push-bytes", () -> push(bytes, budget, 1));
         routes.put("audiosystem-file", () -> audio(AudioSystem.getAudioInputStream(file.toFile())));
         routes.put("audiosystem-stream", () -> audio(AudioSystem.getAudioInputStream(
                 new BufferedInputStream(new ByteArrayInputStream(bytes)))));

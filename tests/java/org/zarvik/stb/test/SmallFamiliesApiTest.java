@@ -285,7 +285,10 @@ class SmallFamiliesApiTest {
             }
             EasyFont.setSpacing(1000);
             long t = NativeMemory.utf8(longLine);
-            assertEquals(Integer.MIN_VALUE, STBEasyFont.nstb_easy_font_width(t), "stb's own width wraps");
+            // stb's float-to-int conversion of a width past the int range: x86-64 gives the
+            // "indefinite" value, aarch64 saturates; either way not the width
+            int raw = STBEasyFont.nstb_easy_font_width(t);
+            assertTrue(raw == Integer.MIN_VALUE || raw == Integer.MAX_VALUE, "stb's own width overflows: " + raw);
             NativeMemory.free(t);
         } finally {
             EasyFont.setSpacing(0);

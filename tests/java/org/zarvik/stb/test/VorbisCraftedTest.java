@@ -223,7 +223,7 @@ class VorbisCraftedTest {
             String key = line.startsWith("peak-rss ") ? "peak-rss" : colon > 0 ? line.substring(0, colon) : line;
             outcomes.put(key, key.equals("peak-rss") ? line.substring(9) : line.substring(colon + 1).trim());
         }
-        assertEquals(9, outcomes.size(), row + ": " + run.output());
+        assertEquals(10, outcomes.size(), row + ": " + run.output());
         return outcomes;
     }
 }

@@ -54,39 +54,108 @@ final class HeaderCheck {
      * @throws VorbisException if a size is out of bounds, or the headers' pages are damaged
      */
     static Result check(ByteBuffer data, String what) {
-        Packets packets = new Packets(data, what);
-        if (!packets.start()) {
-            return packets.incomplete ? Result.INCOMPLETE : Result.SAFE;
-        }
-        byte[] comment = packets.next();
-        if (comment == null) {
-            return packets.incomplete ? Result.INCOMPLETE : Result.SAFE;
-        }
-        checkComment(comment, what);
-        byte[] setup = packets.next();
-        if (setup == null) {
-            return packets.incomplete ? Result.INCOMPLETE : Result.SAFE;
-        }
-        checkCodebooks(setup, what);
-        return Result.SAFE;
+        return new Progress(what).check(data);
     }
 
-    /** The packets after the identification page, gathered by Ogg lacing as stb reads them. */
+    /**
+     * A check of a stream that arrives in pieces: each call gets the bytes of the call before and
+     * more, and goes on where that one stopped, so that checking headers fed a few bytes at a time
+     * costs their length once, not once per piece. A refusal is final. Not thread-safe.
+     */
+    static final class Progress {
+        private final String what;
+        private final Packets packets;
+        private int stage; // 0: the first page, 1: the comment packet, 2: the setup packet, 3: done
+        private VorbisException refusal;
+
+        Progress(String what) {
+            this.what = what;
+            this.packets = new Packets(what);
+        }
+
+        /**
+         * Checks the headers of the stream that starts at index 0 of {@code data}.
+         *
+         * @throws VorbisException if a size is out of bounds, or the headers' pages are damaged
+         */
+        Result check(ByteBuffer data) {
+            if (refusal != null) {
+                throw refusal;
+            }
+            try {
+                return advance(data);
+            } catch (VorbisException e) {
+                refusal = e;
+                throw e;
+            }
+        }
+
+        private Result advance(ByteBuffer data) {
+            if (stage == 3) {
+                return Result.SAFE;
+            }
+            packets.bind(data);
+            if (stage == 0) {
+                if (!packets.start()) {
+                    return stop();
+                }
+                stage = 1;
+            }
+            if (stage == 1) {
+                byte[] comment = packets.next();
+                if (comment == null) {
+                    return stop();
+                }
+                checkComment(comment, what);
+                stage = 2;
+            }
+            byte[] setup = packets.next();
+            if (setup == null) {
+                return stop();
+            }
+            checkCodebooks(setup, what);
+            stage = 3;
+            return Result.SAFE;
+        }
+
+        /** The bytes ended (the next call goes on), or stb stops at what was read (final). */
+        private Result stop() {
+            if (packets.incomplete) {
+                return Result.INCOMPLETE;
+            }
+            stage = 3;
+            return Result.SAFE;
+        }
+    }
+
+    /**
+     * The packets after the identification page, gathered by Ogg lacing as stb reads them. Where
+     * the bytes end, it keeps its place, so that it goes on over a longer copy of the same bytes.
+     */
     private static final class Packets {
-        final ByteBuffer in;
         final String what;
-        final int end;
+        ByteBuffer in;
+        int end;
         int page; // start of the current page
         int segment; // next segment of the current page
         int segments; // segments of the current page
         int body; // where the next segment's bytes start
         boolean incomplete;
         boolean commentPage = true; // the page after the first one, whose flags stb does not read
+        // the packet being gathered
+        byte[] packet = new byte[1024];
+        int length;
+        boolean started;
 
-        Packets(ByteBuffer data, String what) {
-            this.in = data.duplicate();
+        Packets(String what) {
             this.what = what;
-            this.end = in.limit();
+        }
+
+        /** The bytes to read: those of the last call and perhaps more. */
+        void bind(ByteBuffer data) {
+            in = data.duplicate();
+            end = in.limit();
+            incomplete = false;
         }
 
         /** Checks the first page as stb insists on it: one segment of 30 bytes. */
@@ -132,32 +201,29 @@ final class HeaderCheck {
                 throw damaged(VORBIS_missing_capture_pattern);
             }
             boolean continued = (in.get(page + 5) & 1) != 0;
-            boolean flagRead = !commentPage;
-            commentPage = false;
-            if (flagRead && continued != continuing) {
+            if (!commentPage && continued != continuing) {
                 if (!continuing) {
                     return false; // stb refuses a packet that starts as a continuation
                 }
                 throw damaged(VORBIS_continued_packet_flag_invalid);
             }
-            segments = in.get(page + 26) & 0xff;
-            segment = 0;
-            body = page + 27 + segments;
-            if (body > end) {
+            int count = in.get(page + 26) & 0xff;
+            if (page + 27 + count > end) {
                 incomplete = true;
                 return false;
             }
-            if (segments == 0) {
+            if (count == 0) {
                 throw damaged(VORBIS_invalid_stream);
             }
+            commentPage = false;
+            segments = count;
+            segment = 0;
+            body = page + 27 + count;
             return true;
         }
 
         /** The next whole packet, or null if the bytes end first or stb would stop here. */
         byte[] next() {
-            byte[] packet = new byte[1024];
-            int length = 0;
-            boolean started = false;
             while (true) {
                 if (segment == segments) {
                     page = body;
@@ -167,11 +233,11 @@ final class HeaderCheck {
                 }
                 started = true;
                 int size = in.get(page + 27 + segment) & 0xff;
-                segment++;
                 if (body + size > end) {
                     incomplete = true;
                     return null;
                 }
+                segment++;
                 if (length + size > packet.length) {
                     packet = Arrays.copyOf(packet, Math.max(2 * packet.length, length + size));
                 }
@@ -179,7 +245,10 @@ final class HeaderCheck {
                 length += size;
                 body += size;
                 if (size < 255) {
-                    return Arrays.copyOf(packet, length);
+                    byte[] whole = Arrays.copyOf(packet, length);
+                    length = 0;
+                    started = false;
+                    return whole;
                 }
             }
         }

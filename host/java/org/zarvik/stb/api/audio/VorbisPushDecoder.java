@@ -50,6 +50,7 @@ public final class VorbisPushDecoder implements AutoCloseable {
     private int start; // first byte not yet used
     private int end; // bytes held
     private int triedLength = -1; // length of the last header attempt that needed more data
+    private HeaderCheck.Progress headerCheck = new HeaderCheck.Progress("reading the stream headers");
     private long handle;
     private VorbisInfo info;
     private VorbisComments comments;
@@ -172,7 +173,7 @@ public final class VorbisPushDecoder implements AutoCloseable {
             return false;
         }
         // stb takes sizes from the headers as it reads them: check them whole first, waiting for the rest
-        if (HeaderCheck.check(data.view(start, held), "reading the stream headers") == HeaderCheck.Result.INCOMPLETE) {
+        if (headerCheck.check(data.view(start, held)) == HeaderCheck.Result.INCOMPLETE) {
             if (held > memory.budget) {
                 throw HeaderCheck.tooLarge("reading the stream headers", memory.budget);
             }
@@ -274,6 +275,9 @@ public final class VorbisPushDecoder implements AutoCloseable {
         checkOpen();
         start = end = 0;
         triedLength = -1;
+        if (handle == 0) {
+            headerCheck = new HeaderCheck.Progress("reading the stream headers");
+        }
         if (handle != 0) {
             nstb_vorbis_flush_pushdata(handle);
         }

@@ -181,14 +181,51 @@ public final class Font implements AutoCloseable {
      * @throws StbException if the data is not a font or is damaged
      */
     public static Font of(byte[] data, int faceIndex) {
-        NativeBuffer copy = copy(data);
+        return open(copy(data), data.length, faceIndex);
+    }
+
+    /**
+     * Opens the first face of font data held in a buffer.
+     *
+     * @param data the bytes of a font file or collection from the buffer's position to its limit
+     *     (copied; the position is not changed)
+     * @return the font
+     * @throws StbException if the data is not a font or is damaged
+     */
+    public static Font of(ByteBuffer data) {
+        return of(data, 0);
+    }
+
+    /**
+     * Opens one face of font data held in a buffer.
+     *
+     * @param data the bytes of a font file or collection from the buffer's position to its limit
+     *     (copied; the position is not changed)
+     * @param faceIndex the face's position in the collection, 0 for a single font
+     * @return the font
+     * @throws IndexOutOfBoundsException if the data has no such face
+     * @throws StbException if the data is not a font or is damaged
+     */
+    public static Font of(ByteBuffer data, int faceIndex) {
+        Objects.requireNonNull(data, "data");
+        int length = data.remaining();
+        if (length > Integer.MAX_VALUE - FontCheck.PADDING) {
+            throw new IllegalArgumentException("font data has " + length + " bytes; the limit is "
+                    + (Integer.MAX_VALUE - FontCheck.PADDING));
+        }
+        Allocator.ensureInstalled();
+        return open(NativeBuffer.copyOf(data, FontCheck.PADDING), length, faceIndex);
+    }
+
+    /** Opens a face of a native copy of font data, which the font then owns (or which is freed). */
+    private static Font open(NativeBuffer copy, int length, int faceIndex) {
         try {
-            int faces = faces(copy, data.length);
+            int faces = faces(copy, length);
             if (faceIndex < 0 || faceIndex >= faces) {
                 throw new IndexOutOfBoundsException("face index " + faceIndex + " is outside 0.." + (faces - 1));
             }
             int offset = STBTruetype.nstbtt_GetFontOffsetForIndex(copy.address(), faceIndex);
-            return new Font(copy, data.length, faceIndex, offset);
+            return new Font(copy, length, faceIndex, offset);
         } catch (RuntimeException e) {
             copy.close();
             throw e;
@@ -892,6 +929,264 @@ public final class Font implements AutoCloseable {
             return new GlyphBitmap(field, s.view.getInt(0), s.view.getInt(4), s.view.getInt(8), s.view.getInt(12), true);
         } finally {
             life.release();
+        }
+    }
+
+    // ---- names, scaled metrics ----------------------------------------------------------------
+
+    /** Name records tried in turn: Windows Unicode (BMP, then full) in US English, Unicode, Mac Roman English. */
+    private static final int[][] NAME_RECORDS = {{3, 1, 0x409}, {3, 10, 0x409}, {0, 3, 0}, {0, 4, 0}, {0, 0, 0},
+        {1, 0, 0}};
+
+    /**
+     * The face's family name (name 1 of the {@code name} table), such as "DejaVu Sans".
+     *
+     * @return the name, or empty if the face has no English or Unicode record of it
+     */
+    public Optional<String> familyName() {
+        return nameString(1);
+    }
+
+    /**
+     * The face's subfamily (style) name (name 2), such as "Bold".
+     *
+     * @return the name, or empty if the face has no English or Unicode record of it
+     */
+    public Optional<String> subfamilyName() {
+        return nameString(2);
+    }
+
+    /**
+     * The face's full name (name 4), such as "DejaVu Sans Bold".
+     *
+     * @return the name, or empty if the face has no English or Unicode record of it
+     */
+    public Optional<String> fullName() {
+        return nameString(4);
+    }
+
+    /** The first of {@link #NAME_RECORDS} the face has, decoded: UTF-16BE, or Mac Roman for platform 1. */
+    private Optional<String> nameString(int nameId) {
+        for (int[] record : NAME_RECORDS) {
+            Optional<byte[]> bytes = nameBytes(record[0], record[1], record[2], nameId);
+            if (bytes.isPresent()) {
+                java.nio.charset.Charset charset = record[0] != 1 ? StandardCharsets.UTF_16BE
+                        : java.nio.charset.Charset.isSupported("x-MacRoman")
+                                ? java.nio.charset.Charset.forName("x-MacRoman") : StandardCharsets.ISO_8859_1;
+                return Optional.of(new String(bytes.get(), charset));
+            }
+        }
+        return Optional.empty();
+    }
+
+    /**
+     * The vertical metrics of the {@code hhea} table at a scale, in pixels.
+     *
+     * @param scale pixels per font unit, from {@link #scaleForPixelHeight} or {@link #scaleForEmToPixels}
+     * @return ascent, descent and line gap times the scale
+     * @throws IllegalArgumentException if the scale is out of range
+     */
+    public ScaledVerticalMetrics scaledVerticalMetrics(float scale) {
+        ensureOpen();
+        checkScale("scale", scale);
+        return new ScaledVerticalMetrics(verticalMetrics.ascent() * scale, verticalMetrics.descent() * scale,
+                verticalMetrics.lineGap() * scale);
+    }
+
+    // ---- rendering into the caller's memory ---------------------------------------------------
+
+    /**
+     * Renders a glyph's coverage, shifted by a fraction of a pixel, into an area of the caller's
+     * buffer (a canvas, a texture), with stb's {@code stbtt_MakeGlyphBitmapSubpixel}: the glyph's
+     * bitmap box (see {@link #glyphBitmapBox}) starts at the area's top left pixel, the glyph is
+     * clipped to the area, and every pixel of the area is written (0 where the glyph does not
+     * reach). The same bounds hold as for {@link #glyphBitmap(int, float, float, float, float)}.
+     *
+     * @param glyph the glyph
+     * @param scaleX horizontal scale
+     * @param scaleY vertical scale
+     * @param shiftX horizontal shift in pixels, 0 to 1
+     * @param shiftY vertical shift in pixels, 0 to 1
+     * @param destination the buffer, the area starting at its position (which is not changed); a
+     *     direct buffer is written in place, a heap buffer through its array
+     * @param width the area's width, 0 or more
+     * @param height the area's height, 0 or more; width × height at most {@link #MAX_BITMAP_PIXELS}
+     * @param strideBytes distance between the area's rows, at least {@code width}
+     * @return where the area lies relative to the pen
+     * @throws NullPointerException if {@code destination} is null
+     * @throws IllegalArgumentException if an argument is out of range or the buffer too short
+     * @throws java.nio.ReadOnlyBufferException if the buffer is read-only
+     */
+    public GlyphPlacement renderGlyph(int glyph, float scaleX, float scaleY, float shiftX, float shiftY,
+            ByteBuffer destination, int width, int height, int strideBytes) {
+        return render(glyph, scaleX, scaleY, shiftX, shiftY, 0, 0, Objects.requireNonNull(destination, "destination"),
+                null, 0, width, height, strideBytes);
+    }
+
+    /**
+     * Renders a glyph's coverage into an area of the caller's array, as
+     * {@link #renderGlyph(int, float, float, float, float, ByteBuffer, int, int, int)} does into a buffer.
+     *
+     * @param glyph the glyph
+     * @param scaleX horizontal scale
+     * @param scaleY vertical scale
+     * @param shiftX horizontal shift in pixels, 0 to 1
+     * @param shiftY vertical shift in pixels, 0 to 1
+     * @param destination the array
+     * @param offset index of the area's top left pixel
+     * @param width the area's width, 0 or more
+     * @param height the area's height, 0 or more; width × height at most {@link #MAX_BITMAP_PIXELS}
+     * @param strideBytes distance between the area's rows, at least {@code width}
+     * @return where the area lies relative to the pen
+     * @throws NullPointerException if {@code destination} is null
+     * @throws IllegalArgumentException if an argument is out of range
+     * @throws IndexOutOfBoundsException if the area does not lie within the array
+     */
+    public GlyphPlacement renderGlyph(int glyph, float scaleX, float scaleY, float shiftX, float shiftY,
+            byte[] destination, int offset, int width, int height, int strideBytes) {
+        return render(glyph, scaleX, scaleY, shiftX, shiftY, 0, 0, null, Objects.requireNonNull(destination,
+                "destination"), offset, width, height, strideBytes);
+    }
+
+    /**
+     * Renders a glyph oversampled and box-filtered into an area of the caller's buffer, with stb's
+     * {@code stbtt_MakeGlyphBitmapSubpixelPrefilter}: the pixels of
+     * {@link #prefilteredBitmap}, for an area of its size.
+     *
+     * @param glyph the glyph
+     * @param scaleX horizontal scale, oversampling included
+     * @param scaleY vertical scale, oversampling included
+     * @param shiftX horizontal subpixel shift, 0 to 1
+     * @param shiftY vertical subpixel shift, 0 to 1
+     * @param oversampleX horizontal filter width, 1 to 8
+     * @param oversampleY vertical filter width, 1 to 8
+     * @param destination the buffer, the area starting at its position (which is not changed)
+     * @param width the area's width, 0 or more
+     * @param height the area's height, 0 or more; width × height at most {@link #MAX_BITMAP_PIXELS}
+     * @param strideBytes distance between the area's rows, at least {@code width}
+     * @return where the area lies relative to the pen, and the shift the filter calls for
+     * @throws NullPointerException if {@code destination} is null
+     * @throws IllegalArgumentException if an argument is out of range or the buffer too short
+     * @throws java.nio.ReadOnlyBufferException if the buffer is read-only
+     */
+    public GlyphPlacement renderPrefilteredGlyph(int glyph, float scaleX, float scaleY, float shiftX, float shiftY,
+            int oversampleX, int oversampleY, ByteBuffer destination, int width, int height, int strideBytes) {
+        Checks.range("oversample x", oversampleX, 1, STBTruetype.STBTT_MAX_OVERSAMPLE);
+        Checks.range("oversample y", oversampleY, 1, STBTruetype.STBTT_MAX_OVERSAMPLE);
+        return render(glyph, scaleX, scaleY, shiftX, shiftY, oversampleX, oversampleY,
+                Objects.requireNonNull(destination, "destination"), null, 0, width, height, strideBytes);
+    }
+
+    /**
+     * Renders a glyph oversampled and box-filtered into an area of the caller's array, as
+     * {@link #renderPrefilteredGlyph(int, float, float, float, float, int, int, ByteBuffer, int, int, int)}
+     * does into a buffer.
+     *
+     * @param glyph the glyph
+     * @param scaleX horizontal scale, oversampling included
+     * @param scaleY vertical scale, oversampling included
+     * @param shiftX horizontal subpixel shift, 0 to 1
+     * @param shiftY vertical subpixel shift, 0 to 1
+     * @param oversampleX horizontal filter width, 1 to 8
+     * @param oversampleY vertical filter width, 1 to 8
+     * @param destination the array
+     * @param offset index of the area's top left pixel
+     * @param width the area's width, 0 or more
+     * @param height the area's height, 0 or more; width × height at most {@link #MAX_BITMAP_PIXELS}
+     * @param strideBytes distance between the area's rows, at least {@code width}
+     * @return where the area lies relative to the pen, and the shift the filter calls for
+     * @throws NullPointerException if {@code destination} is null
+     * @throws IllegalArgumentException if an argument is out of range
+     * @throws IndexOutOfBoundsException if the area does not lie within the array
+     */
+    public GlyphPlacement renderPrefilteredGlyph(int glyph, float scaleX, float scaleY, float shiftX, float shiftY,
+            int oversampleX, int oversampleY, byte[] destination, int offset, int width, int height,
+            int strideBytes) {
+        Checks.range("oversample x", oversampleX, 1, STBTruetype.STBTT_MAX_OVERSAMPLE);
+        Checks.range("oversample y", oversampleY, 1, STBTruetype.STBTT_MAX_OVERSAMPLE);
+        return render(glyph, scaleX, scaleY, shiftX, shiftY, oversampleX, oversampleY, null,
+                Objects.requireNonNull(destination, "destination"), offset, width, height, strideBytes);
+    }
+
+    /** Renders into a buffer or an array: oversample 0 for a plain render. */
+    private GlyphPlacement render(int glyph, float scaleX, float scaleY, float shiftX, float shiftY, int oversampleX,
+            int oversampleY, ByteBuffer buffer, byte[] array, int offset, int width, int height, int strideBytes) {
+        ensureOpen();
+        checkGlyph(glyph);
+        checkScale("scale x", scaleX);
+        checkScale("scale y", scaleY);
+        checkShift("shift x", shiftX);
+        checkShift("shift y", shiftY);
+        checkBitmapSize(glyph, width, height, "the area");
+        if (strideBytes < width) {
+            throw new IllegalArgumentException("strideBytes " + strideBytes + " is smaller than the area's width "
+                    + width);
+        }
+        if (oversampleX > 0 && width > 0 && height > 0 && (width < oversampleX - 1 || height < oversampleY - 1)) {
+            // stb rasterises into the area less the filter's margin: a negative size would clear memory
+            // before the scanline buffer
+            throw new IllegalArgumentException("a " + width + " × " + height + " area is smaller than the filter's"
+                    + " margin of " + (oversampleX - 1) + " × " + (oversampleY - 1) + " pixels");
+        }
+        long needed = width == 0 || height == 0 ? 0 : (long) (height - 1) * strideBytes + width;
+        long target = 0;
+        if (buffer != null) {
+            if (buffer.isReadOnly()) {
+                throw new java.nio.ReadOnlyBufferException();
+            }
+            if (buffer.remaining() < needed) {
+                throw new IllegalArgumentException("destination holds " + buffer.remaining() + " bytes; a " + width
+                        + " × " + height + " area at a stride of " + strideBytes + " needs " + needed);
+            }
+            if (buffer.isDirect()) {
+                target = Memory.address(buffer) + buffer.position();
+            } else {
+                array = buffer.array();
+                offset = buffer.arrayOffset() + buffer.position();
+            }
+        } else {
+            Checks.fromIndexSize(offset, needed, array.length);
+        }
+        Box box = bitmapBox(glyph, scaleX, scaleY, shiftX, shiftY);
+        if (needed == 0) {
+            return new GlyphPlacement(box.x0(), box.y0(), 0f, 0f);
+        }
+        int rasterWidth = oversampleX == 0 ? width : width - oversampleX + 1;
+        int rasterHeight = oversampleX == 0 ? height : height - oversampleY + 1;
+        if (rasterWidth > 0 && rasterHeight > 0) {
+            GlyphWork.checkGlyph(this, glyph, scaleX, scaleY, shiftX, shiftY, new Box(box.x0(), box.y0(),
+                    box.x0() + rasterWidth, box.y0() + rasterHeight), "the area");
+        }
+        Allocator.ensureInstalled();
+        try (NativeBuffer tight = target == 0 ? NativeBuffer.allocate((long) width * height) : null) {
+            long out = target != 0 ? target : tight.address();
+            int stride = target != 0 ? strideBytes : width;
+            FontScratch s = FontScratch.get();
+            float subX = 0f, subY = 0f;
+            if (oversampleX > 0 || STBTruetype.nstbtt_IsGlyphEmpty(infoAddress, glyph) != 0) {
+                // stb's rasteriser writes nothing for a glyph without outline, and the prefilter reads the
+                // filter's margin, which the rasteriser leaves: clear the area as a render into a new bitmap has it
+                for (int y = 0; y < height; y++) {
+                    Memory.fill(out + (long) y * stride, width, (byte) 0);
+                }
+            }
+            if (oversampleX == 0) {
+                STBTruetype.nstbtt_MakeGlyphBitmapSubpixel(infoAddress, out, width, height, stride, scaleX, scaleY,
+                        shiftX, shiftY, glyph);
+            } else {
+                STBTruetype.nstbtt_MakeGlyphBitmapSubpixelPrefilter(infoAddress, out, width, height, stride, scaleX,
+                        scaleY, shiftX, shiftY, oversampleX, oversampleY, s.address, s.address + 4, glyph);
+                subX = s.view.getFloat(0);
+                subY = s.view.getFloat(4);
+            }
+            if (target == 0) {
+                for (int y = 0; y < height; y++) {
+                    Memory.getBytes(out + (long) y * width, array, offset + y * strideBytes, width);
+                }
+            }
+            return new GlyphPlacement(box.x0(), box.y0(), subX, subY);
+        } finally {
+            java.lang.ref.Reference.reachabilityFence(buffer);
         }
     }
 

@@ -190,6 +190,35 @@ public final class Image implements AutoCloseable {
         }
     }
 
+    /**
+     * A copy of a {@link BufferedImage}'s pixels as an image, to resize or write: grey (with
+     * alpha), 16-bit and float images as their samples (the kinds {@link #toBufferedImage()}
+     * makes come back unchanged), and every other kind as 8-bit RGB, or RGBA without
+     * premultiplication when it has alpha, in sRGB.
+     *
+     * @param image the image, read now
+     * @return the new image, to be closed
+     * @throws NullPointerException if {@code image} is null
+     */
+    public static Image of(BufferedImage image) {
+        BufferedImages.Pixels p = BufferedImages.of(image, true);
+        long bytes = (long) p.width() * p.height() * p.channels() * p.type().bytes();
+        long block = Memory.malloc(Math.max(1, bytes));
+        if (block == 0) {
+            throw new OutOfMemoryError("no native memory for the " + bytes + " bytes of a " + p.width() + " x "
+                    + p.height() + " image");
+        }
+        ByteBuffer view = Memory.view(block, bytes);
+        if (p.data() instanceof byte[]) {
+            view.put((byte[]) p.data());
+        } else if (p.data() instanceof short[]) {
+            view.asShortBuffer().put((short[]) p.data());
+        } else {
+            view.asFloatBuffer().put((float[]) p.data());
+        }
+        return new Image(block, Release.LIBC, p.width(), p.height(), p.channels(), p.channels(), p.type());
+    }
+
     static BufferedImage toBufferedImage(ByteBuffer view, int width, int height, int channels, PixelType type) {
         int values = width * height * channels;
         switch (type) {

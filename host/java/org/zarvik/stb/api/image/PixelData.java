@@ -107,6 +107,23 @@ public final class PixelData {
     }
 
     /** Checks sizes; {@code available} and the stride in values of {@code valueBytes}. */
+    /**
+     * A {@link java.awt.image.BufferedImage}'s pixels, converted once to the nearest layout stb
+     * writes: grey (with alpha) and 8-bit sRGB component images as their samples, 16-bit ones
+     * rounded to 8 bits, float images as float pixels (for HDR), and every other kind (packed
+     * ints, BGR bytes, indexed colours, premultiplied alpha) as 8-bit RGB, or RGBA without
+     * premultiplication when it has alpha, in sRGB.
+     *
+     * @param image the image, read now
+     * @return the description of the converted copy
+     * @throws NullPointerException if {@code image} is null
+     */
+    public static PixelData of(java.awt.image.BufferedImage image) {
+        BufferedImages.Pixels p = BufferedImages.of(image, false);
+        return p.type() == PixelType.FLOAT ? ofFloats((float[]) p.data(), p.width(), p.height(), p.channels())
+                : of((byte[]) p.data(), p.width(), p.height(), p.channels());
+    }
+
     private static void check(long available, int width, int height, int channels, int stride, int valueBytes) {
         Checks.range("width", width, 1, Integer.MAX_VALUE);
         Checks.range("height", height, 1, Integer.MAX_VALUE);

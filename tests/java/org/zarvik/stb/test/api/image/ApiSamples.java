@@ -59,6 +59,20 @@ final class ApiSamples {
         return ImageFixtures.pngFile(width, height, 6, TestSupport.deflate(rows, true, 9));
     }
 
+    /** The IDAT chunks' data of a PNG, one after the other. */
+    static byte[] idat(byte[] png) {
+        java.io.ByteArrayOutputStream data = new java.io.ByteArrayOutputStream();
+        java.nio.ByteBuffer chunks = java.nio.ByteBuffer.wrap(png);
+        for (int at = 8; at + 8 <= png.length; ) {
+            int length = chunks.getInt(at);
+            if (chunks.getInt(at + 4) == 0x49444154) {
+                data.write(png, at + 8, length);
+            }
+            at += 12 + length;
+        }
+        return data.toByteArray();
+    }
+
     /** Filtered rows (filter 0) of RGBA pixels. */
     static byte[] rows(int width, int height, byte[] rgba) {
         return ImageFixtures.unfilteredRows(width, height, 4, rgba);

@@ -273,17 +273,8 @@ class ImageDecodeApiTest {
 
     /** The bytes a PNG's IDAT chunks inflate to, by the JDK's inflater. */
     private static int inflatedLength(byte[] png) throws java.util.zip.DataFormatException {
-        java.io.ByteArrayOutputStream idat = new java.io.ByteArrayOutputStream();
-        ByteBuffer chunks = ByteBuffer.wrap(png);
-        for (int at = 8; at + 8 <= png.length; ) {
-            int length = chunks.getInt(at);
-            if (chunks.getInt(at + 4) == 0x49444154) {
-                idat.write(png, at + 8, length);
-            }
-            at += 12 + length;
-        }
         java.util.zip.Inflater inflater = new java.util.zip.Inflater();
-        inflater.setInput(idat.toByteArray());
+        inflater.setInput(ApiSamples.idat(png));
         byte[] out = new byte[1 << 20];
         int total = 0;
         while (!inflater.finished()) {

@@ -6,9 +6,7 @@ import static org.junit.jupiter.api.Assertions.assertNotEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.io.ByteArrayInputStream;
-import java.io.ByteArrayOutputStream;
 import java.io.IOException;
-import java.nio.ByteBuffer;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.Arrays;
@@ -129,17 +127,8 @@ class PngDeflateTest {
 
     /** The filter byte of each row, from the file's IDAT data inflated by the JDK. */
     static byte[] filterBytes(byte[] png, int rowBytes, int rows) throws Exception {
-        ByteArrayOutputStream idat = new ByteArrayOutputStream();
-        ByteBuffer chunks = ByteBuffer.wrap(png);
-        for (int at = 8; at + 8 <= png.length; ) {
-            int length = chunks.getInt(at);
-            if (chunks.getInt(at + 4) == 0x49444154) {
-                idat.write(png, at + 8, length);
-            }
-            at += 12 + length;
-        }
         Inflater inflater = new Inflater();
-        inflater.setInput(idat.toByteArray());
+        inflater.setInput(ApiSamples.idat(png));
         byte[] raw = new byte[(rowBytes + 1) * rows];
         assertEquals(raw.length, inflater.inflate(raw));
         assertTrue(inflater.finished(), "a whole zlib stream, its checksum read");
