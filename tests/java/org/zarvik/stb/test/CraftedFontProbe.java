@@ -13,7 +13,8 @@ import org.zarvik.stb.api.font.PackedAtlas;
  * distance field, then a baked and a packed atlas
  * of the first code points. Prints one line per route: "ROUTE ok ..." or "ROUTE refused: message";
  * a crash or a hang is the parent's to see. With {@code bake SIZE WIDTH HEIGHT CODEPOINT} instead
- * of a file it bakes one code point of DejaVu Sans.
+ * of a file it bakes one code point of DejaVu Sans; with {@code pack FILE COUNT} it packs COUNT
+ * code points from 'A' at 64 px into a 512 x 512 atlas.
  */
 public final class CraftedFontProbe {
     private CraftedFontProbe() {}
@@ -24,6 +25,17 @@ public final class CraftedFontProbe {
                     BakedAtlas atlas = font.bake(Float.parseFloat(args[1]), Integer.parseInt(args[2]),
                             Integer.parseInt(args[3]), Integer.decode(args[4]), 1)) {
                 System.out.println("bake ok " + atlas.bakedCount() + " baked, " + atlas.rowsUsed() + " rows");
+            }
+            return;
+        }
+        if (args[0].equals("pack")) {
+            try (Font font = Font.of(Files.readAllBytes(Path.of(args[1])))) {
+                route("pack", () -> {
+                    try (PackedAtlas atlas = PackedAtlas.builder(512, 512).add(font, 64, 'A', Integer.parseInt(args[2]))
+                            .build()) {
+                        return atlas.allPacked() ? "all packed" : "not all packed";
+                    }
+                });
             }
             return;
         }

@@ -93,6 +93,11 @@ class CraftedFontsTest {
      * (every other one off the curve) span {@code span} units.
      */
     static byte[] farPoints(int points, int span) {
+        return farPoints(points, span, 0);
+    }
+
+    /** The same, with {@code toGlyph1} code points from 'A' on all mapped to the far glyph. */
+    static byte[] farPoints(int points, int span, int toGlyph1) {
         int[] xs = new int[points], ys = new int[points];
         boolean[] on = new boolean[points];
         for (int i = 0; i < points; i++) {
@@ -101,7 +106,7 @@ class CraftedFontsTest {
             on[i] = i % 2 == 0;
         }
         return FontBuilder.trueType(List.of(FontBuilder.Glyph.empty(), FontBuilder.Glyph.simple(new int[][] {xs},
-                new int[][] {ys}, new boolean[][] {on}, 0, 0, 1, 1)));
+                new int[][] {ys}, new boolean[][] {on}, 0, 0, 1, 1)), toGlyph1);
     }
 
     /** Glyph 1 a square; glyph 2 a composite of {@code copies} squares at the offsets given. */
@@ -259,6 +264,21 @@ class CraftedFontsTest {
         thread.setDaemon(true);
         return thread;
     });
+
+    /**
+     * One far-reaching glyph that 200,000 code points map to: each character an atlas packs is
+     * rendered, so each is charged, although the glyph is measured once.
+     */
+    @org.junit.jupiter.api.Test
+    void anAtlasPaysForEveryCharacterOfAGlyphItRendersManyTimes() throws Exception {
+        Path file = TestSupport.workDir("crafted-fonts").resolve("many-to-one.ttf");
+        Files.write(file, farPoints(100, 30000, 200000));
+        Bounded run = runBounded(probe("pack", file.toString(), "200000"));
+        assertBoundedEnd(run, "the pack");
+        assertTrue(run.status() == 0 && run.output().contains("pack refused: packing of glyph 1 at scale"), run.output());
+        Bounded few = runBounded(probe("pack", file.toString(), "50"));
+        assertTrue(few.status() == 0 && few.output().contains("pack ok all packed"), few.output());
+    }
 
     static Stream<Arguments> bakes() {
         return Stream.of(Arguments.of(400f, 1, 28, 0x2014, "bake ok 0 baked, 28 rows"),

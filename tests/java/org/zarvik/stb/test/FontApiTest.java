@@ -164,6 +164,9 @@ class FontApiTest {
                         assertEquals(List.of(NativeMemory.getShort(v), NativeMemory.getShort(v + 2),
                                 NativeMemory.getShort(v + 4), NativeMemory.getShort(v + 6)),
                                 List.of((short) g.x(), (short) g.y(), (short) g.cx(), (short) g.cy()));
+                        if (g.type() != GlyphVertex.Type.CUBIC) {
+                            assertEquals(List.of(0, 0), List.of(g.cx1(), g.cy1()), "unwritten second control point");
+                        }
                     }
                     STBTruetype.nstbtt_FreeShape(raw.info, vertices);
                 }

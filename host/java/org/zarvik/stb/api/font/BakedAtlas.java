@@ -37,11 +37,7 @@ public final class BakedAtlas implements AutoCloseable {
     }
 
     static BakedAtlas bake(Font font, float pixelHeight, int width, int height, int firstCodepoint, int count) {
-        GlyphWork work = new GlyphWork((long) width * height, "baking");
-        float scale = STBTruetype.nstbtt_ScaleForPixelHeight(font.infoAddress, pixelHeight);
-        for (int i = 0; i < count; i++) {
-            work.chargeOnce(font, STBTruetype.nstbtt_FindGlyphIndex(font.infoAddress, firstCodepoint + i), scale, scale);
-        }
+        chargeWork(font, pixelHeight, width, height, firstCodepoint, count);
         NativeBuffer chars = NativeBuffer.allocate((long) Layouts.StbttBakedchar.SIZEOF * count);
         try (NativeBuffer bitmap = NativeBuffer.allocate((long) width * height)) {
             int result = STBTruetype.nstbtt_BakeFontBitmap(font.dataAddress(), font.faceOffset(), pixelHeight,
@@ -55,6 +51,32 @@ public final class BakedAtlas implements AutoCloseable {
         } catch (RuntimeException e) {
             chars.close();
             throw e;
+        }
+    }
+
+    /**
+     * Charges every glyph stb will render to one budget for the atlas's pixels, placing them as
+     * {@code stbtt_BakeFontBitmap} does: row by row with a pixel's gap, until one is too tall for
+     * the rows left or wider than the atlas.
+     */
+    private static void chargeWork(Font font, float pixelHeight, int width, int height, int firstCodepoint, int count) {
+        GlyphWork work = new GlyphWork((long) width * height, "baking");
+        float scale = STBTruetype.nstbtt_ScaleForPixelHeight(font.infoAddress, pixelHeight);
+        long x = 1, y = 1, bottom = 1;
+        for (int i = 0; i < count; i++) {
+            int glyph = STBTruetype.nstbtt_FindGlyphIndex(font.infoAddress, firstCodepoint + i);
+            Box box = GlyphWork.box(font, glyph, scale, scale);
+            long w = box.width(), h = box.height();
+            if (x + w + 1 >= width) {
+                y = bottom;
+                x = 1;
+            }
+            if (y + h + 1 >= height || x + w > width) {
+                return;
+            }
+            work.chargeRender(font, glyph, scale, scale, box);
+            x += w + 1;
+            bottom = Math.max(bottom, y + h + 1);
         }
     }
 

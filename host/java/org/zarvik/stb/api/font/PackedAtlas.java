@@ -300,19 +300,35 @@ public final class PackedAtlas implements AutoCloseable {
             return this;
         }
 
-        /** Measures every glyph the ranges render, at the scale stb renders it, against one budget. */
+        /**
+         * Charges every character of the ranges, at the scale stb renders it, to one budget for the
+         * atlas's pixels: each its outline's work beyond its own pixels (those the atlas pays for).
+         */
         private void chargeWork() {
             GlyphWork work = new GlyphWork((long) width * height, "packing");
+            Font previous = null;
+            boolean missingAdded = false;
             for (Range range : ranges) {
                 Font font = range.font();
+                if (font != previous) {
+                    missingAdded = false; // stb gathers each run of ranges of one font on its own
+                    previous = font;
+                }
                 float size = range.pixelHeight();
                 float scale = size > 0 ? STBTruetype.nstbtt_ScaleForPixelHeight(font.infoAddress, size)
                         : STBTruetype.nstbtt_ScaleForMappingEmToPixels(font.infoAddress, -size);
                 work.nextScale();
                 for (int i = 0; i < range.count(); i++) {
                     int codepoint = range.codepoints() != null ? range.codepoints()[i] : range.first() + i;
-                    work.chargeOnce(font, STBTruetype.nstbtt_FindGlyphIndex(font.infoAddress, codepoint),
-                            scale * oversampleX, scale * oversampleY);
+                    int glyph = STBTruetype.nstbtt_FindGlyphIndex(font.infoAddress, codepoint);
+                    if (glyph == 0) {
+                        // stb renders the missing glyph once, or never when it skips missing code points.
+                        if (skipMissing || missingAdded) {
+                            continue;
+                        }
+                        missingAdded = true;
+                    }
+                    work.chargeOutline(font, glyph, scale * oversampleX, scale * oversampleY);
                 }
             }
         }

@@ -117,7 +117,7 @@ public final class FontMutations extends StructuredFamily {
         }
     }
 
-    private static void exercise(Font font) {
+    static void exercise(Font font) {
         font.verticalMetrics();
         font.typoMetrics();
         font.boundingBox();

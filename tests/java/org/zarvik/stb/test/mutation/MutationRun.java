@@ -41,6 +41,7 @@ public final class MutationRun {
     private static Map<String, Class<? extends MutationFamily>> families() {
         Map<String, Class<? extends MutationFamily>> families = new java.util.LinkedHashMap<>();
         families.put("fonts", FontMutations.class);
+        families.put("crafted-fonts", CraftedFontMutations.class);
         families.put("images", ImageMutations.class);
         families.put("ogg", VorbisMutations.class);
         families.put("ogg-crafted", CraftedOggMutations.class);

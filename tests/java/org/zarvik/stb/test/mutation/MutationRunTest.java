@@ -100,6 +100,16 @@ class MutationRunTest {
     }
 
     @Test
+    void craftedFontFieldsNeverCrash() throws Exception {
+        MutationRun.Report crafted = neverCrashes(new CraftedFontMutations(), "crafted-fonts", 300);
+        for (String reason : new String[] {"FDSelect maps a glyph to a font dict past the FDArray",
+            "INDEX offset size is not N to N", "composite glyph contains itself"}) {
+            assertTrue(crafted.exceptions().keySet().stream().anyMatch(m -> m.contains(reason)),
+                    reason + " in " + crafted.exceptions().keySet());
+        }
+    }
+
+    @Test
     void imageMutationsNeverCrash() throws Exception {
         MutationRun.Report images = neverCrashes(new ImageMutations(), "images", 500);
         assertTrue(new ImageMutations().inputs().size() >= 15, "every format's fixtures");
