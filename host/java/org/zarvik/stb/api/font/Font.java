@@ -4,7 +4,6 @@ import java.io.IOException;
 import java.nio.ByteBuffer;
 import java.nio.ByteOrder;
 import java.nio.charset.StandardCharsets;
-import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.Collections;
@@ -17,6 +16,7 @@ import org.zarvik.stb.STBTruetype;
 import org.zarvik.stb.api.Allocator;
 import org.zarvik.stb.api.StbException;
 import org.zarvik.stb.api.internal.Checks;
+import org.zarvik.stb.api.internal.FileBytes;
 import org.zarvik.stb.api.internal.Lifetime;
 import org.zarvik.stb.api.internal.NativeBuffer;
 import org.zarvik.stb.host.FontCheck;
@@ -136,9 +136,10 @@ public final class Font implements AutoCloseable {
     /**
      * Opens the first face of a font file.
      *
-     * @param path a TrueType or OpenType file or a collection
+     * @param path a TrueType or OpenType file or a collection, of any file system
      * @return the font
-     * @throws IOException if the file cannot be read
+     * @throws IOException if the file cannot be read ({@link java.nio.file.NoSuchFileException}, ...),
+     *     is empty, a directory, not a regular file or larger than 2 GiB; the message names it
      * @throws StbException if the data is not a font or is damaged
      */
     public static Font open(Path path) throws IOException {
@@ -293,14 +294,10 @@ public final class Font implements AutoCloseable {
         }
     }
 
+    /** A font file's bytes, read through its file system and bounded before a byte is read. */
     private static byte[] readFile(Path path) throws IOException {
         Objects.requireNonNull(path, "path");
-        long size = Files.size(path);
-        if (size > Integer.MAX_VALUE - FontCheck.PADDING) {
-            throw new IllegalArgumentException("font file " + path + " has " + size + " bytes; the limit is "
-                    + (Integer.MAX_VALUE - FontCheck.PADDING));
-        }
-        return Files.readAllBytes(path);
+        return FileBytes.read(path, Integer.MAX_VALUE - FontCheck.PADDING, "a font");
     }
 
     private static NativeBuffer copy(byte[] data) {
