@@ -27,8 +27,11 @@ import org.zarvik.stb.test.fixture.FontBuilder;
  * resident-memory bound. Each row says what the route must answer.
  */
 class CraftedFontsTest {
-    /** Generous: the point is that nothing runs away, not how fast it is. */
-    private static final long SECONDS = 60;
+    /**
+     * Generous: the point is that nothing runs away, not how fast it is. An emulated JVM runs
+     * every route several times slower (the attacks these rows stop ran for minutes natively).
+     */
+    private static final long SECONDS = TestSupport.emulator().isEmpty() ? 60 : 300;
     private static final long MAX_RSS_KB = 1024 * 1024;
 
     record Row(String name, Supplier<byte[]> font, String expected) {
