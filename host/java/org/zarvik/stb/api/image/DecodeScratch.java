@@ -33,6 +33,8 @@ final class DecodeScratch {
     private ByteBuffer view;
     private ByteBuffer input;
     private int inputCapacity;
+    /** The slot this block was taken from, where it goes back first. */
+    private int slot;
 
     private DecodeScratch() {
         grow(FIRST_INPUT);
@@ -45,18 +47,20 @@ final class DecodeScratch {
             int slot = (first + i) & (SLOTS - 1);
             DecodeScratch scratch;
             if (POOL.get(slot) != null && (scratch = POOL.getAndSet(slot, null)) != null) {
+                scratch.slot = slot;
                 return scratch;
             }
         }
-        return new DecodeScratch();
+        DecodeScratch made = new DecodeScratch();
+        made.slot = first & (SLOTS - 1);
+        return made;
     }
 
     /** Ends the decode's use of the block: back to the pool, or freed when the pool is full. */
     void giveBack() {
-        int first = (int) Thread.currentThread().getId();
         for (int i = 0; i < PROBES; i++) {
-            int slot = (first + i) & (SLOTS - 1);
-            if (POOL.get(slot) == null && POOL.compareAndSet(slot, null, this)) {
+            int at = (slot + i) & (SLOTS - 1);
+            if (POOL.get(at) == null && POOL.compareAndSet(at, null, this)) {
                 return;
             }
         }

@@ -9,6 +9,7 @@ import java.nio.channels.FileChannel;
 import java.nio.file.Path;
 import java.nio.file.StandardOpenOption;
 import java.util.Objects;
+import org.zarvik.stb.api.internal.MappedMemory;
 import org.zarvik.stb.api.internal.NativeBuffer;
 import org.zarvik.stb.host.Memory;
 
@@ -57,7 +58,7 @@ final class EncodedData implements AutoCloseable {
         Objects.requireNonNull(data, "data");
         if (data.isDirect()) {
             long base = Memory.address(data);
-            if (base != 0) {
+            if (base != 0 && MappedMemory.usableInPlace(base + data.position(), data.remaining())) {
                 return new EncodedData(base + data.position(), data.remaining(), null, data);
             }
         }

@@ -5,6 +5,7 @@ import java.nio.ByteBuffer;
 import java.util.Objects;
 import org.zarvik.stb.api.internal.Checks;
 import org.zarvik.stb.api.internal.NativeBuffer;
+import org.zarvik.stb.api.internal.MappedMemory;
 import org.zarvik.stb.host.Memory;
 
 /**
@@ -170,7 +171,8 @@ public final class PixelData {
         if (data instanceof ByteBuffer) {
             ByteBuffer buffer = (ByteBuffer) data;
             long base = buffer.isDirect() ? Memory.address(buffer) : 0;
-            if (base != 0 && (keepStride || strideBytes == row)) {
+            if (base != 0 && (keepStride || strideBytes == row)
+                    && MappedMemory.usableInPlace(base + offset, (long) (height - 1) * strideBytes + row)) {
                 return new Native(base + offset, strideBytes, null, buffer);
             }
         }
@@ -185,9 +187,16 @@ public final class PixelData {
         } else {
             ByteBuffer source = (ByteBuffer) data;
             ByteBuffer target = block.view(0, block.size());
-            for (int y = 0; y < height; y++) {
-                int from = (int) (offset + (long) y * strideBytes);
-                target.put(y * row, source, from, row);
+            try {
+                MappedMemory.guarded("pixels", () -> {
+                    for (int y = 0; y < height; y++) {
+                        int from = (int) (offset + (long) y * strideBytes);
+                        target.put(y * row, source, from, row);
+                    }
+                });
+            } catch (RuntimeException e) {
+                block.close();
+                throw e;
             }
         }
         return new Native(block.address(), row, block, null);

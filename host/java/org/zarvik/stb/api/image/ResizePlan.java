@@ -394,7 +394,7 @@ public final class ResizePlan implements AutoCloseable {
                     + " pixels of " + outputType + " at a stride of " + strideBytes + " needs " + needed);
         }
         long out = base + destination.position();
-        if (out < input.address + input.bytes && input.address < out + needed) {
+        if (out < input.callerAddress + input.bytes && input.callerAddress < out + needed) {
             throw new IllegalArgumentException("destination overlaps the input pixels: stb would read what it writes");
         }
         return out;

@@ -13,6 +13,7 @@ import org.zarvik.stb.STBImageResize;
 import org.zarvik.stb.api.Allocator;
 import org.zarvik.stb.api.StbException;
 import org.zarvik.stb.api.internal.Checks;
+import org.zarvik.stb.api.internal.MappedMemory;
 import org.zarvik.stb.api.internal.NativeBuffer;
 import org.zarvik.stb.host.Memory;
 import org.zarvik.stb.host.Layouts.StbirResize;
@@ -141,7 +142,8 @@ public final class Resizer {
     /**
      * Resizes pixels held in a buffer, from its position (which is not changed), in one call.
      *
-     * @param pixels the input; a direct buffer is read in place, a heap buffer copied
+     * @param pixels the input; a direct buffer of more than 4 MiB outside any file mapping is read
+     *     in place, any other buffer copied through Java first
      * @param width input width, 1 to {@value #MAX_DIMENSION}
      * @param height input height, 1 to {@value #MAX_DIMENSION}
      * @param strideBytes distance between input rows, at least width × channels × value size
@@ -234,7 +236,8 @@ public final class Resizer {
      * Resizes pixels held in a buffer in row ranges on an executor, as
      * {@link #resize(Image, int, int, Executor, int)} does for an image.
      *
-     * @param pixels the input; a direct buffer is read in place, a heap buffer copied
+     * @param pixels the input; a direct buffer of more than 4 MiB outside any file mapping is read
+     *     in place, any other buffer copied through Java first
      * @param width input width, 1 to {@value #MAX_DIMENSION}
      * @param height input height, 1 to {@value #MAX_DIMENSION}
      * @param strideBytes distance between input rows, at least width × channels × value size
@@ -269,7 +272,8 @@ public final class Resizer {
      * first write, which for large images can take as long as a fifth of the resize and do not
      * spread well over threads. Neither buffer's position is changed.
      *
-     * @param pixels the input; a direct buffer is read in place, a heap buffer copied
+     * @param pixels the input; a direct buffer of more than 4 MiB outside any file mapping is read
+     *     in place, any other buffer copied through Java first
      * @param width input width, 1 to {@value #MAX_DIMENSION}
      * @param height input height, 1 to {@value #MAX_DIMENSION}
      * @param strideBytes distance between input rows, at least width × channels × value size
@@ -277,7 +281,8 @@ public final class Resizer {
      * @param type the type of each value, in and out
      * @param destination a direct, writable buffer with room from its position for
      *     {@code (newHeight - 1) × destinationStrideBytes + newWidth × channels × value size}
-     *     bytes, not overlapping the input
+     *     bytes, not overlapping the input; stb writes it in place, so a buffer mapped from a file
+     *     must not be truncated until this returns (the VM would end with SIGBUS)
      * @param newWidth the new width, 1 to {@value #MAX_DIMENSION}
      * @param newHeight the new height, 1 to {@value #MAX_DIMENSION}
      * @param destinationStrideBytes distance between output rows, at least newWidth × channels × value size
@@ -311,14 +316,16 @@ public final class Resizer {
      * {@link #resizeInto(ByteBuffer, int, int, int, PixelLayout, ResizeDataType, ByteBuffer, int,
      * int, int)}. Neither buffer's position is changed.
      *
-     * @param pixels the input; a direct buffer is read in place, a heap buffer copied
+     * @param pixels the input; a direct buffer of more than 4 MiB outside any file mapping is read
+     *     in place, any other buffer copied through Java first
      * @param width input width, 1 to {@value #MAX_DIMENSION}
      * @param height input height, 1 to {@value #MAX_DIMENSION}
      * @param strideBytes distance between input rows, at least width × channels × value size
      * @param layout the channels of each pixel, in and out
      * @param type the type of each value, in and out
      * @param destination a direct, writable buffer with room for the output from its position,
-     *     not overlapping the input, and not used by anyone else until this returns
+     *     not overlapping the input, and not used by anyone else until this returns; stb writes it
+     *     in place, so a buffer mapped from a file must not be truncated until this returns
      * @param newWidth the new width, 1 to {@value #MAX_DIMENSION}
      * @param newHeight the new height, 1 to {@value #MAX_DIMENSION}
      * @param destinationStrideBytes distance between output rows, at least newWidth × channels × value size
@@ -370,7 +377,7 @@ public final class Resizer {
                     + " need " + needed);
         }
         long out = base + destination.position();
-        if (out < in.address + in.bytes && in.address < out + needed) {
+        if (out < in.callerAddress + in.bytes && in.callerAddress < out + needed) {
             throw new IllegalArgumentException("destination overlaps the input pixels: stb would read what it writes");
         }
         return out;
@@ -509,12 +516,20 @@ public final class Resizer {
         final ResizeDataType type;
         /** The bytes the input spans, first row to the end of the last. */
         final long bytes;
+        /** Where the caller's pixels are (a direct buffer copied through Java, or {@link #address}): what an output must not overlap. */
+        final long callerAddress;
         private final NativeBuffer owned;
         private final Object keepAlive;
 
         private Input(long address, int width, int height, int strideBytes, PixelLayout layout, ResizeDataType type,
                 NativeBuffer owned, Object keepAlive) {
+            this(address, address, width, height, strideBytes, layout, type, owned, keepAlive);
+        }
+
+        private Input(long address, long callerAddress, int width, int height, int strideBytes, PixelLayout layout,
+                ResizeDataType type, NativeBuffer owned, Object keepAlive) {
             this.address = address;
+            this.callerAddress = callerAddress;
             this.width = width;
             this.height = height;
             this.strideBytes = strideBytes;
@@ -569,16 +584,24 @@ public final class Resizer {
                         + height + " " + layout + " pixels of " + type + " at a stride of " + strideBytes
                         + " need " + needed);
             }
+            long caller = 0;
             if (pixels.isDirect()) {
                 long base = Memory.address(pixels);
-                if (base != 0) {
+                if (base != 0 && MappedMemory.usableInPlace(base + pixels.position(), needed)) {
                     return new Input(base + pixels.position(), width, height, strideBytes, layout, type, null,
                             pixels);
                 }
+                caller = base == 0 ? 0 : base + pixels.position();
             }
             NativeBuffer copy = NativeBuffer.allocate(needed);
-            copy.view(0, needed).put(pixels.duplicate().limit(pixels.position() + (int) needed));
-            return new Input(copy.address(), width, height, strideBytes, layout, type, copy, null);
+            try {
+                MappedMemory.copy("pixels", copy.view(0, needed), pixels, pixels.position(), (int) needed);
+            } catch (RuntimeException e) {
+                copy.close();
+                throw e;
+            }
+            return new Input(copy.address(), caller != 0 ? caller : copy.address(), width, height, strideBytes, layout,
+                    type, copy, null);
         }
 
         Image result(long address, Image.Release release, int width, int height) {

@@ -35,7 +35,6 @@ public final class Budget {
     private static final long LIMIT = limit(System.getProperty(LIMIT_PROPERTY));
     private static final boolean LEAK_REPORT = Boolean.getBoolean(LEAK_REPORT_PROPERTY);
     private static final AtomicLong UNCLOSED = new AtomicLong();
-    private static final AtomicLong FREES = new AtomicLong();
     private static final Object COLLECTING = new Object();
     /** The total at which the next collection is asked for. */
     private static volatile long trigger = LIMIT;
@@ -76,7 +75,6 @@ public final class Budget {
         if (UNCLOSED.addAndGet(-bytes) < LIMIT / 2 && trigger != LIMIT) {
             trigger = LIMIT; // the owners in use that raised it are gone
         }
-        FREES.incrementAndGet();
     }
 
     /**
@@ -89,19 +87,19 @@ public final class Budget {
                 return; // another thread collected meanwhile
             }
             System.gc();
-            long frees = FREES.get();
+            long held = UNCLOSED.get();
             boolean interrupted = false;
-            for (int sleep = 0, millis = 1; sleep < MAX_SLEEPS && UNCLOSED.get() > LIMIT; sleep++, millis <<= 1) {
+            for (int sleep = 0, millis = 1; sleep < MAX_SLEEPS && held > LIMIT; sleep++, millis <<= 1) {
                 try {
                     Thread.sleep(millis);
                 } catch (InterruptedException e) {
                     interrupted = true;
                 }
-                long now = FREES.get();
-                if (now == frees && millis >= 8) {
-                    break; // the cleaner has nothing more to free
+                long now = UNCLOSED.get();
+                if (now >= held && millis >= 8) {
+                    break; // the cleaner has freed nothing more
                 }
-                frees = now;
+                held = now;
             }
             if (interrupted) {
                 Thread.currentThread().interrupt();

@@ -163,13 +163,22 @@ public final class Lifetime {
      * @return true for the one call that closed it, false for every other
      */
     public boolean close() {
+        if (STATE.compareAndSet(this, 0, CLOSED | FREED)) {
+            untrack(); // the common case, no use in flight: one atomic step claims and frees
+            free();
+            return true;
+        }
         if (!claim()) {
             return false;
         }
-        tracker.clear();
-        tracker.untrack();
+        untrack();
         freeOnce();
         return true;
+    }
+
+    private void untrack() {
+        tracker.clear();
+        tracker.untrack();
     }
 
     /**
@@ -211,16 +220,21 @@ public final class Lifetime {
     /** Runs the action if no use is in flight and nobody ran it yet. */
     private void freeOnce() {
         if (STATE.compareAndSet(this, CLOSED, CLOSED | FREED)) {
-            try {
-                ViewedBlock viewed = views;
-                if (viewed == null) {
-                    free.run();
-                } else {
-                    viewed.release(free);
-                }
-            } finally {
-                Budget.credit(bytes);
+            free();
+        }
+    }
+
+    /** Runs the action, once the state says this thread is the one to. */
+    private void free() {
+        try {
+            ViewedBlock viewed = views;
+            if (viewed == null) {
+                free.run();
+            } else {
+                viewed.release(free);
             }
+        } finally {
+            Budget.credit(bytes);
         }
     }
 

@@ -68,11 +68,18 @@ public final class NativeBuffer implements AutoCloseable {
      * @param buffer the source
      * @param padding zero bytes after the copy
      * @return the new block, {@code buffer.remaining() + padding} bytes long
+     * @throws IllegalStateException if the buffer's memory faults while read (a truncated mapped file)
      */
     public static NativeBuffer copyOf(ByteBuffer buffer, int padding) {
         int length = buffer.remaining();
         NativeBuffer block = allocate((long) length + padding);
-        block.view(0, length).put(buffer.duplicate());
+        try {
+            MappedMemory.copy("the buffer of " + length + " bytes", block.view(0, length), buffer, buffer.position(),
+                    length);
+        } catch (RuntimeException e) {
+            block.close();
+            throw e;
+        }
         return block;
     }
 

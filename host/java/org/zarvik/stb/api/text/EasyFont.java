@@ -6,6 +6,7 @@ import java.nio.ByteBuffer;
 import java.nio.ByteOrder;
 import java.util.Objects;
 import org.zarvik.stb.api.internal.Checks;
+import org.zarvik.stb.api.internal.MappedMemory;
 import org.zarvik.stb.api.internal.Scratch;
 import org.zarvik.stb.host.Memory;
 
@@ -227,10 +228,14 @@ public final class EasyFont {
         Memory.putByte(colour + 1, (byte) (rgba >>> 16));
         Memory.putByte(colour + 2, (byte) (rgba >>> 8));
         Memory.putByte(colour + 3, (byte) rgba);
-        long out = vertices.isDirect() ? Memory.address(vertices) + vertices.position() : colour + 16;
+        long base = vertices.isDirect() ? Memory.address(vertices) : 0;
+        // a buffer that may be mapped from a file is written through Java: stb would fault on a truncated one
+        boolean inPlace = base != 0 && MappedMemory.usableInPlace(base + vertices.position(), bytes);
+        long out = inPlace ? base + vertices.position() : colour + 16;
         int written = nstb_easy_font_print(x, y, address, colour, out, (int) bytes);
-        if (!vertices.isDirect()) {
-            vertices.duplicate().put(Memory.view(out, (long) written * QUAD_BYTES));
+        if (!inPlace) {
+            MappedMemory.copy("vertices", vertices.duplicate(), Memory.view(out, (long) written * QUAD_BYTES), 0,
+                    written * QUAD_BYTES);
         }
         vertices.position(vertices.position() + written * QUAD_BYTES);
         return written;

@@ -5,6 +5,7 @@ import static org.zarvik.stb.STBDXT.*;
 import java.nio.ByteBuffer;
 import java.util.Objects;
 import org.zarvik.stb.api.internal.Checks;
+import org.zarvik.stb.api.internal.MappedMemory;
 import org.zarvik.stb.api.internal.NativeBuffer;
 import org.zarvik.stb.api.internal.Scratch;
 import org.zarvik.stb.host.Memory;
@@ -69,7 +70,8 @@ public final class Dxt {
 
     /**
      * Compresses one block from the position of one buffer to the position of another; both
-     * positions advance past the block. Direct buffers are used in place, others through a copy.
+     * positions advance past the block. Both are copied through Java, so a buffer mapped from a
+     * file that has been truncated gives an exception, not a fault of the VM.
      *
      * @param format the block format
      * @param source at least {@link DxtFormat#sourceBlockBytes()} bytes remaining
@@ -77,6 +79,7 @@ public final class Dxt {
      * @param mode how hard to work on colour endpoints (BC1 and BC3 only)
      * @throws IllegalArgumentException if a buffer has fewer bytes remaining
      * @throws java.nio.ReadOnlyBufferException if the destination is read-only
+     * @throws IllegalStateException if a buffer's memory faults (a truncated mapped file)
      */
     public static void compressBlock(DxtFormat format, ByteBuffer source, ByteBuffer destination, DxtMode mode) {
         Objects.requireNonNull(format, "format");
@@ -89,16 +92,12 @@ public final class Dxt {
         if (destination.isReadOnly()) {
             throw new java.nio.ReadOnlyBufferException();
         }
-        long scratch = Scratch.of(64 + 16);
-        long src = source.isDirect() ? Memory.address(source) + source.position() : scratch;
-        long dest = destination.isDirect() ? Memory.address(destination) + destination.position() : scratch + 64;
-        if (!source.isDirect()) {
-            Memory.view(src, in).put(source.duplicate().limit(source.position() + in));
-        }
+        // both blocks go through Java: a direct buffer may be mapped from a file that is truncated
+        // (stb would fault on it), and copying 64 bytes costs less than telling
+        long src = Scratch.of(64 + 16), dest = src + 64;
+        MappedMemory.copy("source", Memory.view(src, in), source, source.position(), in);
         compress(format, dest, src, mode);
-        if (!destination.isDirect()) {
-            destination.duplicate().put(Memory.view(dest, out));
-        }
+        MappedMemory.copy("destination", destination.duplicate(), Memory.view(dest, out), 0, out);
         source.position(source.position() + in);
         destination.position(destination.position() + out);
     }

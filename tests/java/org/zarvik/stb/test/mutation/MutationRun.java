@@ -43,6 +43,7 @@ public final class MutationRun {
         families.put("fonts", FontMutations.class);
         families.put("crafted-fonts", CraftedFontMutations.class);
         families.put("images", ImageMutations.class);
+        families.put("images-crafted", CraftedImageMutations.class);
         families.put("ogg", VorbisMutations.class);
         families.put("ogg-crafted", CraftedOggMutations.class);
         return java.util.Collections.unmodifiableMap(families);

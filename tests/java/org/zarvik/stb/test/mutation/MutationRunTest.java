@@ -120,6 +120,17 @@ class MutationRunTest {
         }
     }
 
+    /** Built images with hostile sizes, counts and flags: refused for the limit's or the format's reason, or decoded. */
+    @Test
+    void craftedImagesNeverCrash() throws Exception {
+        MutationRun.Report images = neverCrashes(new CraftedImageMutations(), "images-crafted", 300);
+        for (String reason : new String[] {"exceeds the decoder's limit of N pixels", "GIF has no frame before its trailer",
+            "Very large image (corrupt?)", "its header gives a size of"}) {
+            assertTrue(images.exceptions().keySet().stream().anyMatch(m -> m.contains(reason)), reason + " in "
+                    + images.exceptions().keySet());
+        }
+    }
+
     @Test
     void oggMutationsNeverCrash() throws Exception {
         MutationRun.Report ogg = neverCrashes(new VorbisMutations(), "ogg", 100);
