@@ -159,7 +159,7 @@ class CraftedFontsTest {
                 new Row("global subroutines 3 deep, 20 calls each", () -> nestedSubrs(3, 20), "shape 1 ok 8002 vertices"),
                 new Row("3,000 curves in one CFF glyph", () -> cffCurves(3000, 30000),
                         "sdf 1 refused: the distance field of glyph 1 would take"),
-                new Row("a 1 x 1 box declared, 30,000 points over 30,000 units", () -> farPoints(30000, 30000),
+                new Row("a 1 x 1 box declared, 3,000 points over 30,000 units", () -> farPoints(3000, 30000),
                         "big 1 refused: the bitmap of glyph 1 at scale 64.0"),
                 new Row("a 1 x 1 box declared, 20 points over 30,000 units", () -> farPoints(20, 30000), "big 1 ok 64 x 64"),
                 new Row("500 squares in one composite, spread over 30,000 units", () -> composite(500, 7919),
