@@ -58,7 +58,8 @@ import org.zarvik.stb.host.Memory;
  * from C in this process, and array overloads against address forms; the safe API against the
  * address forms it calls.
  * <li>Families against what a Java user would use instead, on the same input bytes.
- * <li>Resizing on 1 to 8 threads, against one thread.
+ * <li>Resizing on 1 to 8 threads, against one thread; PNG encodes through the writer on 1 to 8
+ * threads, with one set of options and with two.
  * <li>Build flags: the decoders and the resizer compiled with each set of flags, and with the
  * library's own.
  * </ol>
@@ -124,6 +125,7 @@ public final class Bench {
         bench.families();
         Peers.run(bench);
         bench.threadedResizes();
+        bench.threadedEncodes();
         PluginBench.run(bench);
         new FlagRun(bench).run();
         bench.report();
@@ -767,6 +769,46 @@ public final class Bench {
             String note = THREADS[i] > cores ? "more threads than cores"
                     : String.format("goal %.1f%s", goal, one.median() / many.median() < goal ? ", missed" : "");
             add(section, task, label + ", " + THREADS[i] + " threads", many, "1 thread", one, "ms", note);
+        }
+    }
+
+    // ---- 3b. Encoding on several threads --------------------------------------------
+
+    /**
+     * A fixed batch of PNG encodes through {@link org.zarvik.stb.api.image.ImageWriter} shared out
+     * over 1 to 8 threads. stb keeps the writer's options in process globals, so the writer lets
+     * encodes with the same options run together and makes another set wait: one set of options
+     * should scale with the threads, two sets in turns show what the waiting costs.
+     */
+    void threadedEncodes() {
+        String section = "PNG encodes on threads (ms per batch; ratio = 1 thread / N threads, or same options / two sets)";
+        int size = smoke ? 16 : 256, batch = smoke ? 8 : 64;
+        byte[] rgba = new byte[size * size * 4];
+        for (int i = 0; i < rgba.length; i++) {
+            int x = i / 4 % size, y = i / 4 / size;
+            rgba[i] = (byte) ((x * 7 + y * 3) ^ (x * y >> 4) ^ i % 4 * 60);
+        }
+        org.zarvik.stb.api.image.ImageWriter same = org.zarvik.stb.api.image.ImageWriter.PNG;
+        org.zarvik.stb.api.image.ImageWriter other = same.withPngCompressionLevel(6);
+        int maxThreads = THREADS[THREADS.length - 1];
+        try (EncodeThreads encodes = new EncodeThreads(org.zarvik.stb.api.image.PixelData.of(rgba, size, size, 4),
+                batch, maxThreads)) {
+            LongSupplier[] runs = new LongSupplier[THREADS.length + 1];
+            for (int i = 0; i < THREADS.length; i++) {
+                int threads = THREADS[i];
+                runs[i] = Stats.timed(() -> encodes.run(threads, same));
+            }
+            runs[THREADS.length] = Stats.timed(() -> encodes.run(maxThreads, same, other));
+            Stats[] stats = Stats.inTurns(warmups, repetitions, 1, runs);
+            String task = batch + " PNG encodes of " + size + "² RGBA";
+            Stats one = ms(stats[0], 1);
+            for (int i = 1; i < THREADS.length; i++) {
+                add(section, task, "one set of options, " + THREADS[i] + " threads", ms(stats[i], 1), "1 thread", one,
+                        "ms");
+            }
+            add(section, task, "two sets in turns, " + maxThreads + " threads", ms(stats[THREADS.length], 1),
+                    "one set, " + maxThreads + " threads", ms(stats[THREADS.length - 1], 1), "ms",
+                    "the second set waits while the first runs");
         }
     }
 

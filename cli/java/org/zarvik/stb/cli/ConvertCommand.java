@@ -9,7 +9,6 @@ import javax.imageio.ImageIO;
 import org.zarvik.stb.api.image.Image;
 import org.zarvik.stb.api.image.ImageDecoder;
 import org.zarvik.stb.api.image.PixelType;
-import org.zarvik.stb.api.image.WriterSettings;
 
 /** {@code convert IN OUT}: loads any image the decoder reads and writes it as PNG, BMP, TGA, HDR or JPEG. */
 final class ConvertCommand implements Command {
@@ -37,13 +36,7 @@ final class ConvertCommand implements Command {
         String format = OutputFile.extension(out.toString());
         try (Image image = InputFile.image(in, format.equals("hdr") ? PixelType.FLOAT : PixelType.UINT8,
                 ImageDecoder.FILE_CHANNELS)) {
-            // The flip is one of stb's process-wide settings: set for this write only.
-            WriterSettings.setFlipVerticallyOnWrite(flip);
-            try {
-                OutputFile.write(image, out, OutputFile.writer(out, quality));
-            } finally {
-                WriterSettings.setFlipVerticallyOnWrite(false);
-            }
+            OutputFile.write(image, out, OutputFile.writer(out, quality).withFlipVertically(flip));
             return in + " -> " + out + ": " + image.width() + " x " + image.height() + ", " + image.channels()
                     + " channel(s), " + format.toUpperCase(Locale.ROOT) + (format.equals("jpg") ? " quality " + quality : "")
                     + (flip ? ", flipped" : "");

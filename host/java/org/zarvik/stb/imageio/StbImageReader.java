@@ -41,8 +41,8 @@ import org.zarvik.stb.api.image.PixelType;
  * <p>Before decoding, the header is checked against the pixel limit ({@link StbImageReadParam},
  * by default that of {@link ImageDecoder#standard()}); a larger image, or data stb cannot decode,
  * gives an {@link IIOException} that says why. No metadata is read ({@link #getImageMetadata}
- * returns null). stb's process-wide decoder settings
- * ({@link org.zarvik.stb.api.image.DecoderSettings}) apply, as to every decode of the safe API.
+ * returns null). Images are read with the standard decoder's options (upright, as stored); the
+ * raw decoder settings ({@link org.zarvik.stb.api.image.DecoderSettings}) do not reach the reader.
  *
  * <p>Thread safety: not thread-safe, like every {@link ImageReader}; use one reader per thread.
  */
@@ -149,10 +149,7 @@ public final class StbImageReader extends ImageReader {
         processImageStarted(imageIndex);
         byte[] encoded = allData();
         PixelType type = header.isHdr() ? PixelType.FLOAT : header.is16Bit() ? PixelType.UINT16 : PixelType.UINT8;
-        String shortfall = DataLength.shortfall(format, encoded);
-        if (shortfall != null) {
-            throw new IIOException("cannot decode " + format + " image: the file is truncated: " + shortfall);
-        }
+        // a file whose data ends before its pixels do is refused by the decoder ("truncated")
         // stb's PIC decoder dereferences its freed result when a damaged file fails and fewer than
         // four channels are asked for; with four it reports the failure. Alpha is dropped after.
         boolean picAsRgba = format == StbFormat.PIC && header.channels() != 4;

@@ -37,11 +37,9 @@ import org.zarvik.stb.api.image.WriterSettings;
  *
  * <p>TGA is run-length encoded unless the write parameter says otherwise: compression mode
  * {@link ImageWriteParam#MODE_DISABLED}, or {@link ImageWriteParam#MODE_EXPLICIT} with compression
- * type {@value #UNCOMPRESSED}; type {@value #RLE} is the default. stb keeps this choice in a
- * process-wide setting ({@link WriterSettings#setTgaRunLengthEncoding}); the writer sets it for its
- * encode and restores it, serialised with the other writers of this class, so an encode through
- * the safe API on another thread at the same moment may see the writer's choice. TGA holds at most
- * 65535 × 65535 pixels. stb's process-wide flip setting applies.
+ * type {@value #UNCOMPRESSED}; type {@value #RLE} is the default. Each write carries its own
+ * options (this choice, no flip), so encodes on other threads and the raw settings of
+ * {@link WriterSettings} neither see nor change them. TGA holds at most 65535 × 65535 pixels.
  *
  * <p>Thread safety: not thread-safe, like every {@link ImageWriter}; use one writer per thread.
  */
@@ -51,7 +49,6 @@ public final class StbImageWriter extends ImageWriter {
     /** The compression type of plain TGA. */
     public static final String UNCOMPRESSED = "None";
 
-    private static final Object TGA_SETTING = new Object();
     private static final float[] LINEAR = linearTable();
 
     private final StbFormat format;
@@ -162,16 +159,7 @@ public final class StbImageWriter extends ImageWriter {
     }
 
     private static byte[] tga(BufferedImage source, Area area, boolean rle) {
-        PixelData pixels = eightBit(source, area);
-        synchronized (TGA_SETTING) {
-            boolean before = WriterSettings.tgaRunLengthEncoding();
-            WriterSettings.setTgaRunLengthEncoding(rle);
-            try {
-                return org.zarvik.stb.api.image.ImageWriter.TGA.encode(pixels);
-            } finally {
-                WriterSettings.setTgaRunLengthEncoding(before);
-            }
-        }
+        return org.zarvik.stb.api.image.ImageWriter.TGA.withTgaRunLengthEncoding(rle).encode(eightBit(source, area));
     }
 
     private static byte[] hdr(BufferedImage source, Area area) {

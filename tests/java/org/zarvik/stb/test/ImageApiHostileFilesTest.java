@@ -20,11 +20,11 @@ class ImageApiHostileFilesTest {
 
             public class Probe {
                 public static void main(String[] args) throws Exception {
-                    DecoderSettings.setFlipVerticallyOnLoadForThisThread(true);
+                    ImageDecoder flipping = ImageDecoder.standard().withFlipVertically(true);
                     for (String name : args) {
                         byte[] data = Files.readAllBytes(Path.of(name));
                         for (int channels = 0; channels <= 4; channels++) {
-                            try (AnimatedImage frames = ImageDecoder.standard().decodeFrames(data, channels)) {
+                            try (AnimatedImage frames = flipping.decodeFrames(data, channels)) {
                                 System.out.println(Path.of(name).getFileName() + " " + channels + ": "
                                         + frames.frameCount() + " frames of " + frames.channels());
                             } catch (RuntimeException e) {

@@ -36,7 +36,7 @@ class ImageCraftedRoutesTest {
     private static Map<String, Object[]> cases() {
         Map<String, Object[]> cases = new LinkedHashMap<>();
         cases.put("gif-hidden-frames.gif", new Object[] {
-            CraftedImages.gifFramesBehindLongControlBlocks(4096, 4096, 30), "with 30 frames"});
+            CraftedImages.gifFramesBehindLongControlBlocks(2048, 2048, 60), "with 60 frames"});
         cases.put("gif-no-frames.gif", new Object[] {CraftedImages.gifWithoutFrames(), "no frame before its trailer"});
         cases.put("gif-code-size.gif", new Object[] {CraftedImages.gifCodeSizeTooLarge(), "LZW code size 13"});
         cases.put("png-1x100000000.png", new Object[] {
@@ -169,7 +169,7 @@ class ImageCraftedRoutesTest {
                 assertFalse(line.contains("no reason"), line);
                 boolean stillGifFrame = c.getKey().equals("gif-hidden-frames.gif") && !line.contains(" frames ");
                 if (stillGifFrame) {
-                    // one frame of 4096 x 4096 and stb's two canvases fit in the limit
+                    // one frame of 2048 x 2048 and stb's two canvases fit in the limit
                     assertTrue(line.endsWith("decoded") || line.contains("ImageInfo"), line);
                 } else if (!line.contains(" probe ")) {
                     assertTrue(line.contains(reason), "expected \"" + reason + "\": " + line);
@@ -180,7 +180,7 @@ class ImageCraftedRoutesTest {
             boolean decodes = c.getKey().equals("gif-hidden-frames.gif");
             String cli = runBounded(Cli.class, List.of("info", dir.resolve(c.getKey()).toString()), !decodes);
             assertFalse(cli.contains("no reason"), cli);
-            assertTrue(cli.contains(c.getKey() + (decodes ? ": 4096 x 4096" : ": cannot load: ")), cli);
+            assertTrue(cli.contains(c.getKey() + (decodes ? ": 2048 x 2048" : ": cannot load: ")), cli);
             if (!decodes) {
                 assertTrue(cli.contains((String) c.getValue()[1]), cli);
             }

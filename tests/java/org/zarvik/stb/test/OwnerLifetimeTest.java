@@ -56,6 +56,8 @@ class OwnerLifetimeTest {
 
     @Test
     void deadPlatformThreadsLeaveNoNativeBlocksBehind() throws Exception {
+        assumeTrue(TestSupport.emulator().isEmpty(),
+                "under qemu-user the process keeps about 290 KiB of the emulator's own per guest thread that ends");
         assertSurvives(load(TestSupport.javaCommand(), List.of(), "platform threads"), "platform threads");
     }
 

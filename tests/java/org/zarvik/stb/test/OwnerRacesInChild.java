@@ -41,8 +41,9 @@ import org.zarvik.stb.api.image.Resizer;
 public final class OwnerRacesInChild {
     static final int WORKERS = 4;
     static final int CALLS_BEFORE_CLOSE = 3;
-    /** Rounds of several threads closing one fresh owner at once. */
+    /** Rounds of several threads closing one fresh owner at once (owners that take long to make: fewer). */
     static final int CLOSE_ROUNDS = 5000;
+    static final int SLOW_CLOSE_ROUNDS = 200;
 
     static final byte[] STEREO = Fonts.read(TestSupport.sourceDir().resolve("tests/fixtures/vorbis/stereo.ogg"));
 
@@ -60,6 +61,11 @@ public final class OwnerRacesInChild {
                 sum += font.codepointKernAdvance('A', c) + font.codepointHMetrics(c).advanceWidth();
             }
             return sum;
+        });
+        race("font: render into an array", OwnerRacesInChild::font, "font", font -> {
+            byte[] canvas = new byte[64 * 64];
+            font.renderGlyph(font.glyphIndex('@'), 0.03f, 0.03f, 0.25f, 0.5f, canvas, 0, 64, 64, 64);
+            return canvas;
         });
         race("font: shape", OwnerRacesInChild::font, "font", font -> font.glyphShape(font.glyphIndex('&')));
         race("font: bake an atlas", OwnerRacesInChild::font, "font", font -> {
@@ -136,8 +142,8 @@ public final class OwnerRacesInChild {
                 atlas -> atlas.quad(0, 0, 0, true));
         closeAtOnce("packed atlas", () -> withFont(smallFont, font -> PackedAtlas.builder(32, 32).add(font, 10, 65, 2)
                 .build()), atlas -> atlas.quad(0, 0, 0, 0, true));
-        closeAtOnce("Vorbis decoder", OwnerRacesInChild::vorbis, VorbisDecoder::readFrame);
-        closeAtOnce("Vorbis push decoder", OwnerRacesInChild::pushed, VorbisPushDecoder::nextFrame);
+        closeAtOnce("Vorbis decoder", SLOW_CLOSE_ROUNDS, OwnerRacesInChild::vorbis, VorbisDecoder::readFrame);
+        closeAtOnce("Vorbis push decoder", SLOW_CLOSE_ROUNDS, OwnerRacesInChild::pushed, VorbisPushDecoder::nextFrame);
     }
 
 
@@ -247,13 +253,18 @@ public final class OwnerRacesInChild {
      * aborts on a double free), and {@code use} is refused afterwards.
      */
     static <T extends AutoCloseable> void closeAtOnce(String ownerName, Supplier<T> make, Function<T, Object> use) {
+        closeAtOnce(ownerName, CLOSE_ROUNDS, make, use);
+    }
+
+    static <T extends AutoCloseable> void closeAtOnce(String ownerName, int rounds, Supplier<T> make,
+            Function<T, Object> use) {
         CASES.put(ownerName + ": closed by " + WORKERS + " threads at once", () -> {
             AtomicReference<T> current = new AtomicReference<>();
             CyclicBarrier start = new CyclicBarrier(WORKERS + 1), end = new CyclicBarrier(WORKERS + 1);
             List<Thread> threads = new ArrayList<>();
             for (int w = 0; w < WORKERS; w++) {
                 Thread thread = new Thread(() -> {
-                    for (int round = 0; round < CLOSE_ROUNDS; round++) {
+                    for (int round = 0; round < rounds; round++) {
                         await(start);
                         close(current.get());
                         await(end);
@@ -262,7 +273,7 @@ public final class OwnerRacesInChild {
                 thread.start();
                 threads.add(thread);
             }
-            for (int round = 0; round < CLOSE_ROUNDS; round++) {
+            for (int round = 0; round < rounds; round++) {
                 T owner = make.get();
                 current.set(owner);
                 await(start);

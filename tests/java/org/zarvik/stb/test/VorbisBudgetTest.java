@@ -36,7 +36,7 @@ class VorbisBudgetTest {
     }
 
     @Test
-    void theDefaultBudgetHoldsEveryFixtureFourTimesOver() {
+    void theDefaultBudgetHoldsEveryFixtureFourTimesOver() throws IOException {
         for (Path fixture : fixtures()) {
             try (VorbisDecoder decoder = VorbisDecoder.open(fixture)) {
                 VorbisInfo info = decoder.info();
@@ -58,7 +58,13 @@ class VorbisBudgetTest {
         }
         byte[] bytes = Files.readAllBytes(stream.path());
         for (int budget : new int[] {VorbisDecoder.MIN_MEMORY_BUDGET, setup / 2, setup + 64}) {
-            List<Supplier<Object>> opens = List.of(() -> VorbisDecoder.open(stream.path(), budget),
+            List<Supplier<Object>> opens = List.of(() -> {
+                        try {
+                            return VorbisDecoder.open(stream.path(), budget);
+                        } catch (IOException e) {
+                            throw new java.io.UncheckedIOException(e);
+                        }
+                    },
                     () -> VorbisDecoder.open(bytes, budget), () -> {
                         VorbisPushDecoder push = VorbisPushDecoder.create(budget);
                         push.feed(bytes);

@@ -29,8 +29,8 @@ import org.zarvik.stb.test.OggCraft.Residue;
  * that says why or decoded, never a crash, a hang or a memory blow-up.
  */
 class VorbisCraftedTest {
-    /** Peak resident memory a child may reach: the JVM itself, plus a few decoder budgets. */
-    static final long PEAK_RSS_KB = 400 * 1024;
+    /** Peak resident memory a child may reach: the JVM and its 128 MB heap, plus a few decoder budgets. */
+    static final long PEAK_RSS_KB = 256 * 1024;
     /** Far beyond any of these runs: a child still running then hangs. */
     static final long HANG_SECONDS = 120;
 
@@ -171,7 +171,8 @@ class VorbisCraftedTest {
         Path file = work.resolve(row.name().replaceAll("[^A-Za-z0-9]+", "-") + ".ogg");
         Files.write(file, row.stream().get());
 
-        List<String> command = ChildVm.testMain(List.of("-XX:-CreateCoredumpOnCrash",
+        // a small Java heap, so that the peak measures what stb and the natives take
+        List<String> command = ChildVm.testMain(List.of("-Xmx128m", "-XX:+UseSerialGC", "-XX:-CreateCoredumpOnCrash",
                 "-XX:ErrorFile=" + work.resolve("hs_err_%p.log")), CraftedOggRoutes.class, file.toString(),
                 Integer.toString(row.budget()));
         Map<String, String> outcomes = outcomes(run(command), row);

@@ -41,7 +41,7 @@ class VorbisDecoderTest {
 
     /** The three ways of opening a whole stream. */
     static List<Function<VorbisStreams, VorbisDecoder>> openers() {
-        return List.of(s -> VorbisDecoder.open(s.path()), s -> VorbisDecoder.open(s.bytes()), s -> {
+        return List.of(VorbisStreams::open, s -> VorbisDecoder.open(s.bytes()), s -> {
             byte[] bytes = s.bytes();
             ByteBuffer direct = ByteBuffer.allocateDirect(bytes.length + 5);
             direct.put(new byte[3]).put(bytes).flip().position(3); // the stream from the position on
@@ -89,7 +89,7 @@ class VorbisDecoderTest {
 
     @ParameterizedTest
     @MethodSource("streams")
-    void wholeStreamDecodingEqualsStbsWholeStreamDecoder(VorbisStreams stream) {
+    void wholeStreamDecodingEqualsStbsWholeStreamDecoder(VorbisStreams stream) throws Exception {
         short[] expected;
         int[] channels = {0}, rate = {0};
         try (NativeBytes ogg = new NativeBytes(stream.bytes()); NativeBlock out = new NativeBlock(8)) {
@@ -107,7 +107,7 @@ class VorbisDecoderTest {
     }
 
     @Test
-    void sixteenChannelsDecodeAsStbDecodesThem() {
+    void sixteenChannelsDecodeAsStbDecodesThem() throws Exception {
         try (VorbisDecoder decoder = VorbisDecoder.open(sixteen())) {
             assertEquals(16, decoder.channels());
             float[][] frames = new float[16][];
@@ -130,7 +130,7 @@ class VorbisDecoderTest {
     }
 
     @Test
-    void piecewiseReadsOfEveryShapeMatchTheRawDecoder() {
+    void piecewiseReadsOfEveryShapeMatchTheRawDecoder() throws Exception {
         VorbisStreams stream = VorbisStreams.LONG;
         float[][] raw = stream.decodeAll();
         int frames = raw[0].length;
@@ -195,7 +195,7 @@ class VorbisDecoderTest {
     }
 
     @Test
-    void seeksLandWhereStbPutsThem() {
+    void seeksLandWhereStbPutsThem() throws Exception {
         VorbisStreams stream = VorbisStreams.LONG;
         float[][] raw = stream.decodeAll();
         try (VorbisDecoder decoder = VorbisDecoder.open(stream.path())) {

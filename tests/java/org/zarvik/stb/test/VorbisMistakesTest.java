@@ -44,11 +44,12 @@ class VorbisMistakesTest {
         byte[] bytes = VorbisStreams.STEREO.bytes();
         return Stream.of(
                 mistake("a null path", NullPointerException.class, "file", () -> VorbisDecoder.open((Path) null)),
-                mistake("a missing file", VorbisException.class, "missing.ogg: VORBIS_file_open_failure", () -> {
+                mistake("a missing file", java.nio.file.NoSuchFileException.class, "missing.ogg", () -> {
                     Files.deleteIfExists(missing);
                     VorbisDecoder.open(missing);
                 }),
-                mistake("a directory", VorbisException.class, "is a directory", () -> VorbisDecoder.open(directory)),
+                mistake("a directory", java.nio.file.FileSystemException.class, "vorbis-mistakes: is a directory",
+                        () -> VorbisDecoder.open(directory)),
                 mistake("a null array", NullPointerException.class, "stream", () -> VorbisDecoder.open((byte[]) null)),
                 mistake("no bytes at all", VorbisException.class, "VORBIS_", () -> VorbisDecoder.open(new byte[0])),
                 mistake("text instead of Ogg", VorbisException.class, "VORBIS_missing_capture_pattern",

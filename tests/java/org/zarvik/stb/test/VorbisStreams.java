@@ -42,6 +42,15 @@ enum VorbisStreams {
         return TestSupport.sourceDir().resolve("tests/fixtures/vorbis/" + name + ".ogg");
     }
 
+    /** A decoder over the fixture's file (its read errors unchecked, for lambdas). */
+    org.zarvik.stb.api.audio.VorbisDecoder open() {
+        try {
+            return org.zarvik.stb.api.audio.VorbisDecoder.open(path());
+        } catch (IOException e) {
+            throw new java.io.UncheckedIOException(e);
+        }
+    }
+
     byte[] bytes() {
         try {
             return Files.readAllBytes(path());

@@ -5,15 +5,12 @@ import static org.zarvik.stb.STBVorbis.*;
 import java.nio.ByteBuffer;
 import java.io.IOException;
 import java.nio.ByteOrder;
-import java.nio.channels.FileChannel;
-import java.nio.file.StandardOpenOption;
-import java.nio.charset.StandardCharsets;
-import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.Arrays;
 import java.util.Objects;
 import java.util.function.Supplier;
 import org.zarvik.stb.api.internal.Checks;
+import org.zarvik.stb.api.internal.FileBytes;
 import org.zarvik.stb.api.internal.Lifetime;
 import org.zarvik.stb.api.internal.NativeBuffer;
 import org.zarvik.stb.api.internal.Scratch;
@@ -91,45 +88,40 @@ public final class VorbisDecoder implements AutoCloseable {
     /**
      * Opens a file with the default memory budget.
      *
-     * @param file the Ogg Vorbis file
+     * @param file the Ogg Vorbis file, of any file system
      * @return the decoder, positioned at the first sample
-     * @throws VorbisException if the file cannot be opened or is not a stream stb decodes
+     * @throws IOException if the file cannot be read ({@link java.nio.file.NoSuchFileException}, ...),
+     *     is empty, a directory, not a regular file or larger than 2 GiB; the message names it
+     * @throws VorbisException if it is not a stream stb decodes
      */
-    public static VorbisDecoder open(Path file) {
+    public static VorbisDecoder open(Path file) throws IOException {
         return open(file, DEFAULT_MEMORY_BUDGET);
     }
 
     /**
-     * Opens a file. The decoder keeps the file open until {@link #close()}.
+     * Opens a file. The file is read whole through its file system (default, zip, in-memory) and
+     * decoded from memory, so what the header check reads is what stb decodes; the decoder holds
+     * the bytes until {@link #close()}.
      *
-     * @param file the Ogg Vorbis file
+     * @param file the Ogg Vorbis file, of any file system
      * @param memoryBudget bytes the decoder may use, {@value #MIN_MEMORY_BUDGET} to {@value #MAX_MEMORY_BUDGET}
      * @return the decoder, positioned at the first sample
+     * @throws IOException if the file cannot be read ({@link java.nio.file.NoSuchFileException}, ...),
+     *     is empty, a directory, not a regular file or larger than 2 GiB; the message names it
      * @throws IllegalArgumentException if the budget is out of range
-     * @throws VorbisException if the file cannot be opened or is not a stream stb decodes within the budget
+     * @throws VorbisException if it is not a stream stb decodes within the budget
      */
-    public static VorbisDecoder open(Path file, int memoryBudget) {
+    public static VorbisDecoder open(Path file, int memoryBudget) throws IOException {
         Objects.requireNonNull(file, "file");
-        String what = "opening " + file;
-        if (Files.isDirectory(file)) {
-            throw new VorbisException(what, VORBIS_file_open_failure, "it is a directory");
-        }
-        checkHead(file, memoryBudget, what);
         DecoderMemory memory = new DecoderMemory(memoryBudget);
-        byte[] name = (file.toString() + "\0").getBytes(StandardCharsets.UTF_8);
-        long handle;
-        int error;
-        try (NativeBuffer path = NativeBuffer.copyOf(name, 0, name.length, 0)) {
-            long errorAddress = Scratch.of(4);
-            Memory.putInt(errorAddress, VORBIS__no_error);
-            handle = nstb_vorbis_open_filename(path.address(), errorAddress, memory.record());
-            error = Memory.getInt(errorAddress);
-        }
-        if (handle == 0) {
+        NativeBuffer copy;
+        try {
+            copy = FileBytes.readNative(file, Integer.MAX_VALUE, "an Ogg Vorbis stream", 0);
+        } catch (IOException | RuntimeException | Error e) {
             memory.close();
-            throw openFailure(what, error, memory);
+            throw e;
         }
-        return new VorbisDecoder(file.toString(), memory, null, handle);
+        return openMemory(file.toString(), memory, copy);
     }
 
     /**
@@ -186,35 +178,6 @@ public final class VorbisDecoder implements AutoCloseable {
         return openCopy(memoryBudget, stream.remaining(), () -> NativeBuffer.copyOf(stream, 0));
     }
 
-    /** Checks the headers at the head of a file, reading as far as they go. */
-    private static void checkHead(Path file, int memoryBudget, String what) {
-        try (FileChannel channel = FileChannel.open(file, StandardOpenOption.READ)) {
-            long size = channel.size();
-            ByteBuffer head = ByteBuffer.allocate((int) Math.min(size, 64 * 1024));
-            HeaderCheck.Progress check = new HeaderCheck.Progress(what);
-            while (true) {
-                while (head.hasRemaining() && channel.read(head) >= 0) {
-                    // fill
-                }
-                head.flip();
-                if (check.check(head) == HeaderCheck.Result.SAFE) {
-                    return;
-                }
-                if (head.limit() >= size) {
-                    throw HeaderCheck.incomplete(what);
-                }
-                if (head.limit() > memoryBudget) {
-                    throw HeaderCheck.tooLarge(what, memoryBudget);
-                }
-                ByteBuffer larger = ByteBuffer.allocate((int) Math.min(size, 2L * head.limit()));
-                larger.put(head);
-                head = larger;
-            }
-        } catch (IOException e) {
-            // stb reports a file it cannot open or read itself
-        }
-    }
-
     /** Opens a native copy of a stream of {@code length} bytes held in Java memory. */
     private static VorbisDecoder openCopy(int memoryBudget, int length, Supplier<NativeBuffer> copier) {
         DecoderMemory memory = new DecoderMemory(memoryBudget);
@@ -258,11 +221,12 @@ public final class VorbisDecoder implements AutoCloseable {
     /**
      * Decodes a whole file to interleaved 16-bit samples, with the default memory budget.
      *
-     * @param file the Ogg Vorbis file
+     * @param file the Ogg Vorbis file, of any file system
      * @return the samples, with the stream's channels and sample rate
-     * @throws VorbisException if the file cannot be opened or decoded
+     * @throws IOException if the file cannot be read, as {@link #open(Path)} says
+     * @throws VorbisException if it cannot be decoded
      */
-    public static DecodedAudio decode(Path file) {
+    public static DecodedAudio decode(Path file) throws IOException {
         try (VorbisDecoder decoder = open(file)) {
             return decoder.decodeRemaining();
         }

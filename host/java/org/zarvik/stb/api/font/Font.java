@@ -4,7 +4,6 @@ import java.io.IOException;
 import java.nio.ByteBuffer;
 import java.nio.ByteOrder;
 import java.nio.charset.StandardCharsets;
-import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.Collections;
@@ -17,6 +16,7 @@ import org.zarvik.stb.STBTruetype;
 import org.zarvik.stb.api.Allocator;
 import org.zarvik.stb.api.StbException;
 import org.zarvik.stb.api.internal.Checks;
+import org.zarvik.stb.api.internal.FileBytes;
 import org.zarvik.stb.api.internal.Lifetime;
 import org.zarvik.stb.api.internal.NativeBuffer;
 import org.zarvik.stb.host.FontCheck;
@@ -136,9 +136,10 @@ public final class Font implements AutoCloseable {
     /**
      * Opens the first face of a font file.
      *
-     * @param path a TrueType or OpenType file or a collection
+     * @param path a TrueType or OpenType file or a collection, of any file system
      * @return the font
-     * @throws IOException if the file cannot be read
+     * @throws IOException if the file cannot be read ({@link java.nio.file.NoSuchFileException}, ...),
+     *     is empty, a directory, not a regular file or larger than 2 GiB; the message names it
      * @throws StbException if the data is not a font or is damaged
      */
     public static Font open(Path path) throws IOException {
@@ -293,14 +294,10 @@ public final class Font implements AutoCloseable {
         }
     }
 
+    /** A font file's bytes, read through its file system and bounded before a byte is read. */
     private static byte[] readFile(Path path) throws IOException {
         Objects.requireNonNull(path, "path");
-        long size = Files.size(path);
-        if (size > Integer.MAX_VALUE - FontCheck.PADDING) {
-            throw new IllegalArgumentException("font file " + path + " has " + size + " bytes; the limit is "
-                    + (Integer.MAX_VALUE - FontCheck.PADDING));
-        }
-        return Files.readAllBytes(path);
+        return FileBytes.read(path, Integer.MAX_VALUE - FontCheck.PADDING, "a font");
     }
 
     private static NativeBuffer copy(byte[] data) {
@@ -1114,82 +1111,86 @@ public final class Font implements AutoCloseable {
     /** Renders into a buffer or an array: oversample 0 for a plain render. */
     private GlyphPlacement render(int glyph, float scaleX, float scaleY, float shiftX, float shiftY, int oversampleX,
             int oversampleY, ByteBuffer buffer, byte[] array, int offset, int width, int height, int strideBytes) {
-        ensureOpen();
-        checkGlyph(glyph);
-        checkScale("scale x", scaleX);
-        checkScale("scale y", scaleY);
-        checkShift("shift x", shiftX);
-        checkShift("shift y", shiftY);
-        checkBitmapSize(glyph, width, height, "the area");
-        if (strideBytes < width) {
-            throw new IllegalArgumentException("strideBytes " + strideBytes + " is smaller than the area's width "
-                    + width);
-        }
-        if (oversampleX > 0 && width > 0 && height > 0 && (width < oversampleX - 1 || height < oversampleY - 1)) {
-            // stb rasterises into the area less the filter's margin: a negative size would clear memory
-            // before the scanline buffer
-            throw new IllegalArgumentException("a " + width + " × " + height + " area is smaller than the filter's"
-                    + " margin of " + (oversampleX - 1) + " × " + (oversampleY - 1) + " pixels");
-        }
-        long needed = width == 0 || height == 0 ? 0 : (long) (height - 1) * strideBytes + width;
-        long target = 0;
-        if (buffer != null) {
-            if (buffer.isReadOnly()) {
-                throw new java.nio.ReadOnlyBufferException();
+        life.acquire();
+        try {
+            checkGlyph(glyph);
+            checkScale("scale x", scaleX);
+            checkScale("scale y", scaleY);
+            checkShift("shift x", shiftX);
+            checkShift("shift y", shiftY);
+            checkBitmapSize(glyph, width, height, "the area");
+            if (strideBytes < width) {
+                throw new IllegalArgumentException("strideBytes " + strideBytes + " is smaller than the area's width "
+                        + width);
             }
-            if (buffer.remaining() < needed) {
-                throw new IllegalArgumentException("destination holds " + buffer.remaining() + " bytes; a " + width
-                        + " × " + height + " area at a stride of " + strideBytes + " needs " + needed);
+            if (oversampleX > 0 && width > 0 && height > 0 && (width < oversampleX - 1 || height < oversampleY - 1)) {
+                // stb rasterises into the area less the filter's margin: a negative size would clear memory
+                // before the scanline buffer
+                throw new IllegalArgumentException("a " + width + " × " + height + " area is smaller than the filter's"
+                        + " margin of " + (oversampleX - 1) + " × " + (oversampleY - 1) + " pixels");
             }
-            if (buffer.isDirect()) {
-                target = Memory.address(buffer) + buffer.position();
-            } else {
-                array = buffer.array();
-                offset = buffer.arrayOffset() + buffer.position();
-            }
-        } else {
-            Checks.fromIndexSize(offset, needed, array.length);
-        }
-        Box box = bitmapBox(glyph, scaleX, scaleY, shiftX, shiftY);
-        if (needed == 0) {
-            return new GlyphPlacement(box.x0(), box.y0(), 0f, 0f);
-        }
-        int rasterWidth = oversampleX == 0 ? width : width - oversampleX + 1;
-        int rasterHeight = oversampleX == 0 ? height : height - oversampleY + 1;
-        if (rasterWidth > 0 && rasterHeight > 0) {
-            GlyphWork.checkGlyph(this, glyph, scaleX, scaleY, shiftX, shiftY, new Box(box.x0(), box.y0(),
-                    box.x0() + rasterWidth, box.y0() + rasterHeight), "the area");
-        }
-        Allocator.ensureInstalled();
-        try (NativeBuffer tight = target == 0 ? NativeBuffer.allocate((long) width * height) : null) {
-            long out = target != 0 ? target : tight.address();
-            int stride = target != 0 ? strideBytes : width;
-            FontScratch s = FontScratch.get();
-            float subX = 0f, subY = 0f;
-            if (oversampleX > 0 || STBTruetype.nstbtt_IsGlyphEmpty(infoAddress, glyph) != 0) {
-                // stb's rasteriser writes nothing for a glyph without outline, and the prefilter reads the
-                // filter's margin, which the rasteriser leaves: clear the area as a render into a new bitmap has it
-                for (int y = 0; y < height; y++) {
-                    Memory.fill(out + (long) y * stride, width, (byte) 0);
+            long needed = width == 0 || height == 0 ? 0 : (long) (height - 1) * strideBytes + width;
+            long target = 0;
+            if (buffer != null) {
+                if (buffer.isReadOnly()) {
+                    throw new java.nio.ReadOnlyBufferException();
                 }
-            }
-            if (oversampleX == 0) {
-                STBTruetype.nstbtt_MakeGlyphBitmapSubpixel(infoAddress, out, width, height, stride, scaleX, scaleY,
-                        shiftX, shiftY, glyph);
-            } else {
-                STBTruetype.nstbtt_MakeGlyphBitmapSubpixelPrefilter(infoAddress, out, width, height, stride, scaleX,
-                        scaleY, shiftX, shiftY, oversampleX, oversampleY, s.address, s.address + 4, glyph);
-                subX = s.view.getFloat(0);
-                subY = s.view.getFloat(4);
-            }
-            if (target == 0) {
-                for (int y = 0; y < height; y++) {
-                    Memory.getBytes(out + (long) y * width, array, offset + y * strideBytes, width);
+                if (buffer.remaining() < needed) {
+                    throw new IllegalArgumentException("destination holds " + buffer.remaining() + " bytes; a " + width
+                            + " × " + height + " area at a stride of " + strideBytes + " needs " + needed);
                 }
+                if (buffer.isDirect()) {
+                    target = Memory.address(buffer) + buffer.position();
+                } else {
+                    array = buffer.array();
+                    offset = buffer.arrayOffset() + buffer.position();
+                }
+            } else {
+                Checks.fromIndexSize(offset, needed, array.length);
             }
-            return new GlyphPlacement(box.x0(), box.y0(), subX, subY);
+            Box box = bitmapBox(glyph, scaleX, scaleY, shiftX, shiftY);
+            if (needed == 0) {
+                return new GlyphPlacement(box.x0(), box.y0(), 0f, 0f);
+            }
+            int rasterWidth = oversampleX == 0 ? width : width - oversampleX + 1;
+            int rasterHeight = oversampleX == 0 ? height : height - oversampleY + 1;
+            if (rasterWidth > 0 && rasterHeight > 0) {
+                GlyphWork.checkGlyph(this, glyph, scaleX, scaleY, shiftX, shiftY, new Box(box.x0(), box.y0(),
+                        box.x0() + rasterWidth, box.y0() + rasterHeight), "the area");
+            }
+            Allocator.ensureInstalled();
+            try (NativeBuffer tight = target == 0 ? NativeBuffer.allocate((long) width * height) : null) {
+                long out = target != 0 ? target : tight.address();
+                int stride = target != 0 ? strideBytes : width;
+                FontScratch s = FontScratch.get();
+                float subX = 0f, subY = 0f;
+                if (oversampleX > 0 || STBTruetype.nstbtt_IsGlyphEmpty(infoAddress, glyph) != 0) {
+                    // stb's rasteriser writes nothing for a glyph without outline, and the prefilter reads the
+                    // filter's margin, which the rasteriser leaves: clear the area as a render into a new bitmap has it
+                    for (int y = 0; y < height; y++) {
+                        Memory.fill(out + (long) y * stride, width, (byte) 0);
+                    }
+                }
+                if (oversampleX == 0) {
+                    STBTruetype.nstbtt_MakeGlyphBitmapSubpixel(infoAddress, out, width, height, stride, scaleX, scaleY,
+                            shiftX, shiftY, glyph);
+                } else {
+                    STBTruetype.nstbtt_MakeGlyphBitmapSubpixelPrefilter(infoAddress, out, width, height, stride, scaleX,
+                            scaleY, shiftX, shiftY, oversampleX, oversampleY, s.address, s.address + 4, glyph);
+                    subX = s.view.getFloat(0);
+                    subY = s.view.getFloat(4);
+                }
+                if (target == 0) {
+                    for (int y = 0; y < height; y++) {
+                        Memory.getBytes(out + (long) y * width, array, offset + y * strideBytes, width);
+                    }
+                }
+                return new GlyphPlacement(box.x0(), box.y0(), subX, subY);
+            } finally {
+                java.lang.ref.Reference.reachabilityFence(buffer);
+            }
         } finally {
-            java.lang.ref.Reference.reachabilityFence(buffer);
+            life.release();
         }
     }
 

@@ -4,7 +4,9 @@ import org.zarvik.stb.STBImage;
 import org.zarvik.stb.api.internal.Checks;
 
 /**
- * stb_image's decoder settings, which every decode reads.
+ * stb_image's own decoder settings, for the raw layer ({@link STBImage}'s loaders) only.
+ * {@link ImageDecoder} and the ImageIO plug-in decode with their own per-call options and never
+ * see these values, whatever thread sets them.
  *
  * <p>The process-wide setters change stb's globals for <em>every thread of the process</em>,
  * including decodes already running on other threads (stb stores them without synchronisation,

@@ -5,10 +5,9 @@ import java.io.InputStream;
 import java.lang.ref.Reference;
 import java.nio.ByteBuffer;
 import java.nio.ByteOrder;
-import java.nio.channels.FileChannel;
 import java.nio.file.Path;
-import java.nio.file.StandardOpenOption;
 import java.util.Objects;
+import org.zarvik.stb.api.internal.FileBytes;
 import org.zarvik.stb.api.internal.MappedMemory;
 import org.zarvik.stb.api.internal.NativeBuffer;
 import org.zarvik.stb.host.Memory;
@@ -27,6 +26,7 @@ final class EncodedData implements AutoCloseable {
     /** The call's block: it holds the data when {@link #lent}, and the out-parameters always. */
     private final DecodeScratch scratch;
     private final boolean lent;
+    private String origin;
     private ByteBuffer view;
 
     private EncodedData(long address, int length, NativeBuffer owned, Object keepAlive, DecodeScratch scratch,
@@ -65,26 +65,12 @@ final class EncodedData implements AutoCloseable {
         return copy(NativeBuffer.copyOf(data, 0), data.remaining());
     }
 
+    /** The bytes of a file, read through its file system; at most {@link Integer#MAX_VALUE}, stb's limit. */
     static EncodedData of(Path path) throws IOException {
-        Objects.requireNonNull(path, "path");
-        try (FileChannel channel = FileChannel.open(path, StandardOpenOption.READ)) {
-            long size = channel.size();
-            if (size > Integer.MAX_VALUE) {
-                throw new IllegalArgumentException(path + " holds " + size + " bytes; at most "
-                        + Integer.MAX_VALUE + " can be decoded");
-            }
-            NativeBuffer block = NativeBuffer.allocate(size);
-            try {
-                ByteBuffer view = block.view(0, size);
-                while (view.hasRemaining() && channel.read(view) >= 0) {
-                    // a file that shrinks while read ends early; stb sees what was read
-                }
-                return copy(block, view.position());
-            } catch (IOException | RuntimeException | Error e) {
-                block.close();
-                throw e;
-            }
-        }
+        NativeBuffer block = FileBytes.readNative(path, Integer.MAX_VALUE, "an image", 0);
+        EncodedData data = copy(block, (int) block.size());
+        data.origin = path.toString();
+        return data;
     }
 
     static EncodedData of(InputStream in) throws IOException {
@@ -94,6 +80,11 @@ final class EncodedData implements AutoCloseable {
 
     private static EncodedData copy(NativeBuffer block, int length) {
         return new EncodedData(block.address(), length, block, null);
+    }
+
+    /** The file the bytes came from, for messages, or null. */
+    String origin() {
+        return origin;
     }
 
     long address() {

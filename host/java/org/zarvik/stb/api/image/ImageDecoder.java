@@ -32,9 +32,19 @@ import org.zarvik.stb.host.Memory;
  * the image is refused as soon as its data goes past that.
  * Use {@link #withMaxPixels} and {@link #withMaxInflatedBytes} for other limits.
  *
+ * <p><b>Options per call.</b> Each decoder carries its own options ({@link #withFlipVertically},
+ * {@link #withConvertIphonePng}, {@link #withUnpremultiply}, {@link #withHdrToLdr},
+ * {@link #withLdrToHdr}, {@link #withPartialImages}), and each decode applies exactly those: the
+ * process-wide and per-thread settings of {@link DecoderSettings} and of the raw
+ * {@link STBImage} setters do not reach it, and no other call, thread or component can change a
+ * decode's options while it runs (virtual threads included).
+ *
+ * <p><b>Truncated data.</b> Data that ends before the image does (stb asks for bytes past its end)
+ * is refused with an {@link StbException} that says "truncated" and names the file, unless
+ * {@link #withPartialImages} accepts it. Valid files decode exactly as stb decodes them.
+ *
  * <p>Failed decodes throw {@link StbException} with stb's failure message for that call, read on
- * the calling thread right after it. The decoder settings of {@link DecoderSettings} (flip,
- * iPhone PNG conversion, HDR gamma and scale) apply.
+ * the calling thread right after it.
  *
  * <p>Thread safety: immutable; any number of threads may decode with one decoder at once.
  */
@@ -46,20 +56,35 @@ public final class ImageDecoder {
     /** The wanted channel count that keeps the file's own. */
     public static final int FILE_CHANNELS = 0;
 
-    private static final ImageDecoder STANDARD = new ImageDecoder(DEFAULT_MAX_PIXELS, DEFAULT_MAX_INFLATED_BYTES);
+    private static final ImageDecoder STANDARD = new ImageDecoder(DEFAULT_MAX_PIXELS, DEFAULT_MAX_INFLATED_BYTES,
+            0, false, 2.2f, 1f, 2.2f, 1f);
     private static final long PNG_SLACK = 1L << 20;
     private static final int CANVASES_BESIDE_GIF_FRAMES = 2;
+    // the flag bits of the natives' per-call settings
+    private static final int FLIP = 1, CONVERT_IPHONE = 2, UNPREMULTIPLY = 4;
 
     private final long maxPixels;
     private final long maxInflatedBytes;
+    private final int flags;
+    private final boolean partialImages;
+    private final float hdrToLdrGamma, hdrToLdrScale, ldrToHdrGamma, ldrToHdrScale;
 
-    private ImageDecoder(long maxPixels, long maxInflatedBytes) {
+    private ImageDecoder(long maxPixels, long maxInflatedBytes, int flags, boolean partialImages, float hdrToLdrGamma,
+            float hdrToLdrScale, float ldrToHdrGamma, float ldrToHdrScale) {
         this.maxPixels = maxPixels;
         this.maxInflatedBytes = maxInflatedBytes;
+        this.flags = flags;
+        this.partialImages = partialImages;
+        this.hdrToLdrGamma = hdrToLdrGamma;
+        this.hdrToLdrScale = hdrToLdrScale;
+        this.ldrToHdrGamma = ldrToHdrGamma;
+        this.ldrToHdrScale = ldrToHdrScale;
     }
 
     /**
-     * The decoder with the default limits.
+     * The decoder with the default limits and options: no flip, no iPhone PNG conversion, no
+     * unpremultiplying, HDR to 8 and 16 bits and 8 and 16 bits to float with gamma 2.2 and scale 1,
+     * truncated data refused.
      *
      * @return the standard decoder
      */
@@ -77,7 +102,8 @@ public final class ImageDecoder {
      */
     public ImageDecoder withMaxPixels(long maxPixels) {
         Checks.range("maxPixels", maxPixels, 1, Long.MAX_VALUE);
-        return new ImageDecoder(maxPixels, maxInflatedBytes);
+        return new ImageDecoder(maxPixels, maxInflatedBytes, flags, partialImages, hdrToLdrGamma, hdrToLdrScale,
+                ldrToHdrGamma, ldrToHdrScale);
     }
 
     /**
@@ -89,7 +115,98 @@ public final class ImageDecoder {
      */
     public ImageDecoder withMaxInflatedBytes(long maxInflatedBytes) {
         Checks.range("maxInflatedBytes", maxInflatedBytes, 1, Integer.MAX_VALUE);
-        return new ImageDecoder(maxPixels, maxInflatedBytes);
+        return new ImageDecoder(maxPixels, maxInflatedBytes, flags, partialImages, hdrToLdrGamma, hdrToLdrScale,
+                ldrToHdrGamma, ldrToHdrScale);
+    }
+
+    /**
+     * A decoder like this one that returns rows bottom-up (the first row of the result is the
+     * last of the image), or top-down as stored. Applies to still images and GIF frames.
+     *
+     * @param flip whether to flip
+     * @return the new decoder
+     */
+    public ImageDecoder withFlipVertically(boolean flip) {
+        return withFlag(FLIP, flip);
+    }
+
+    /**
+     * A decoder like this one that swaps red and blue back in iPhone PNGs (with a CgBI chunk,
+     * stored blue first), or returns them as stored.
+     *
+     * @param convert whether to convert
+     * @return the new decoder
+     */
+    public ImageDecoder withConvertIphonePng(boolean convert) {
+        return withFlag(CONVERT_IPHONE, convert);
+    }
+
+    /**
+     * A decoder like this one whose iPhone PNG conversion also divides the colours of 4-channel
+     * images by alpha (iPhone PNGs are stored premultiplied). No effect without
+     * {@link #withConvertIphonePng} or on other files.
+     *
+     * @param unpremultiply whether to divide
+     * @return the new decoder
+     */
+    public ImageDecoder withUnpremultiply(boolean unpremultiply) {
+        return withFlag(UNPREMULTIPLY, unpremultiply);
+    }
+
+    /**
+     * A decoder like this one with another conversion of HDR images decoded as 8 or 16 bits:
+     * each colour becomes {@code (value / scale)^(1 / gamma)}, clamped to 0..1 (alpha is copied).
+     *
+     * @param gamma a finite value above 0 (standard: 2.2)
+     * @param scale a finite value above 0 (standard: 1)
+     * @return the new decoder
+     * @throws IllegalArgumentException if either value is not finite and above 0
+     */
+    public ImageDecoder withHdrToLdr(float gamma, float scale) {
+        return new ImageDecoder(maxPixels, maxInflatedBytes, flags, partialImages, positive("gamma", gamma),
+                positive("scale", scale), ldrToHdrGamma, ldrToHdrScale);
+    }
+
+    /**
+     * A decoder like this one with another conversion of 8 and 16-bit images decoded as floats:
+     * each colour becomes {@code (value / 255)^gamma * scale} (alpha becomes {@code value / 255}).
+     *
+     * @param gamma a finite value above 0 (standard: 2.2)
+     * @param scale a finite value above 0 (standard: 1)
+     * @return the new decoder
+     * @throws IllegalArgumentException if either value is not finite and above 0
+     */
+    public ImageDecoder withLdrToHdr(float gamma, float scale) {
+        return new ImageDecoder(maxPixels, maxInflatedBytes, flags, partialImages, hdrToLdrGamma, hdrToLdrScale,
+                positive("gamma", gamma), positive("scale", scale));
+    }
+
+    /**
+     * A decoder like this one that accepts images whose data ends before the image does, or
+     * refuses them (the standard). stb decodes the missing bytes of most formats as zeros (a
+     * baseline JPEG gets a flat lower part, a progressive JPEG the passes it has, a TGA, BMP or PSD
+     * black pixels); such an image is always the same for the same bytes. Formats whose data stb
+     * checks (PNG, PNM, run-length encoded HDR) still fail.
+     *
+     * @param accept whether to return partial images
+     * @return the new decoder
+     */
+    public ImageDecoder withPartialImages(boolean accept) {
+        return new ImageDecoder(maxPixels, maxInflatedBytes, flags, accept, hdrToLdrGamma, hdrToLdrScale,
+                ldrToHdrGamma, ldrToHdrScale);
+    }
+
+    private ImageDecoder withFlag(int flag, boolean on) {
+        return new ImageDecoder(maxPixels, maxInflatedBytes, on ? flags | flag : flags & ~flag, partialImages,
+                hdrToLdrGamma, hdrToLdrScale, ldrToHdrGamma, ldrToHdrScale);
+    }
+
+    private static float positive(String name, float value) {
+        Checks.finite(name, value);
+        if (!(value > 0)) {
+            throw new IllegalArgumentException(name + " " + value + " is not above 0");
+        }
+        return value;
     }
 
     /**
@@ -108,6 +225,78 @@ public final class ImageDecoder {
      */
     public long maxInflatedBytes() {
         return maxInflatedBytes;
+    }
+
+    /**
+     * Whether rows are returned bottom-up.
+     *
+     * @return the flip option
+     */
+    public boolean flipVertically() {
+        return (flags & FLIP) != 0;
+    }
+
+    /**
+     * Whether iPhone PNGs get red and blue swapped back.
+     *
+     * @return the iPhone PNG option
+     */
+    public boolean convertIphonePng() {
+        return (flags & CONVERT_IPHONE) != 0;
+    }
+
+    /**
+     * Whether the iPhone conversion divides colours by alpha.
+     *
+     * @return the unpremultiply option
+     */
+    public boolean unpremultiply() {
+        return (flags & UNPREMULTIPLY) != 0;
+    }
+
+    /**
+     * The gamma of HDR images decoded as 8 or 16 bits.
+     *
+     * @return the gamma
+     */
+    public float hdrToLdrGamma() {
+        return hdrToLdrGamma;
+    }
+
+    /**
+     * The scale of HDR images decoded as 8 or 16 bits.
+     *
+     * @return the scale
+     */
+    public float hdrToLdrScale() {
+        return hdrToLdrScale;
+    }
+
+    /**
+     * The gamma of 8 and 16-bit images decoded as floats.
+     *
+     * @return the gamma
+     */
+    public float ldrToHdrGamma() {
+        return ldrToHdrGamma;
+    }
+
+    /**
+     * The scale of 8 and 16-bit images decoded as floats.
+     *
+     * @return the scale
+     */
+    public float ldrToHdrScale() {
+        return ldrToHdrScale;
+    }
+
+    /**
+     * Whether images whose data ends early are returned.
+     *
+     * @return the partial-image option
+     */
+    public boolean partialImages() {
+        return partialImages;
     }
 
     // ---- Decoding ------------------------------------------------------------------------
@@ -137,7 +326,7 @@ public final class ImageDecoder {
             }
         }
         try {
-            return decode(lent, data.length, scratch.inputView(data.length), scratch, type, channels);
+            return decode(lent, data.length, scratch.inputView(data.length), scratch, type, channels, null);
         } finally {
             scratch.giveBack();
         }
@@ -183,10 +372,10 @@ public final class ImageDecoder {
      * @param type {@link PixelType#UINT8}, {@link PixelType#UINT16} or {@link PixelType#FLOAT}
      * @param channels 1 to 4, or {@link #FILE_CHANNELS}
      * @return the decoded image, to be closed
-     * @throws IOException if the file cannot be read
+     * @throws IOException if the file cannot be read ({@link java.nio.file.NoSuchFileException}, ...),
+     *     is empty, a directory, not a regular file or larger than 2 GiB; the message names it
      * @throws NullPointerException if {@code path} or {@code type} is null
-     * @throws IllegalArgumentException if {@code type} is half-float, {@code channels} is outside
-     *     0..4, or the file is larger than 2 GiB
+     * @throws IllegalArgumentException if {@code type} is half-float or {@code channels} is outside 0..4
      * @throws DecodeLimitException if the image is larger than the limits allow
      * @throws StbException if stb cannot decode it, with stb's reason
      */
@@ -226,12 +415,15 @@ public final class ImageDecoder {
     }
 
     private Image decode(EncodedData data, PixelType type, int channels) {
-        return decode(data.address(), data.length(), data.view(), data.scratch(), type, channels);
+        return decode(data.address(), data.length(), data.view(), data.scratch(), type, channels, data.origin());
     }
 
-    /** Decodes {@code length} bytes at {@code address}, which {@code view} shows, with the thread's block. */
+    /**
+     * Decodes {@code length} bytes at {@code address}, which {@code view} shows, with the thread's
+     * block; {@code origin} names the file for messages, or is null.
+     */
     private Image decode(long address, int length, ByteBuffer view, DecodeScratch scratch, PixelType type,
-            int channels) {
+            int channels, String origin) {
         Allocator.ensureInstalled();
         long size = Png.size(view);
         int width, height;
@@ -261,9 +453,9 @@ public final class ImageDecoder {
         long pixels;
         String reason = null;
         try {
-            pixels = type == PixelType.UINT8
-                    ? STBImage.nstbi_load_from_memory(address, length, out, out + 4, out + 8, channels)
-                    : load(address, length, type, channels, out);
+            pixels = STBImage.nstbi_load_from_memory_with(address, length, out, out + 4, out + 8, channels,
+                    type == PixelType.UINT8 ? 8 : type == PixelType.UINT16 ? 16 : 32, flags, hdrToLdrGamma,
+                    hdrToLdrScale, ldrToHdrGamma, ldrToHdrScale, out + 12);
             if (pixels == 0) {
                 reason = FailureReason.explain(address, length, view);
                 if (type == PixelType.FLOAT && reason.equals(FailureReason.UNKNOWN)
@@ -284,11 +476,27 @@ public final class ImageDecoder {
                         + " does not inflate within " + bound + " bytes (twice the " + needed
                         + " its header needs plus 1 MiB, at most the decoder's limit of " + maxInflatedBytes + ")");
             }
-            throw new StbException("cannot decode image: " + reason);
+            throw new StbException("cannot decode " + what("image", origin) + ": " + reason);
         }
+        width = scratch.outInt(0);
+        height = scratch.outInt(4);
         int fileChannels = scratch.outInt(8);
-        return new Image(pixels, Image.Release.STB, scratch.outInt(0), scratch.outInt(4),
-                channels == FILE_CHANNELS ? fileChannels : channels, fileChannels, type);
+        if (scratch.outInt(12) != 0 && !partialImages) {
+            STBImage.nstbi_image_free(pixels);
+            throw truncated("image", origin, length, width, height);
+        }
+        return new Image(pixels, Image.Release.STB, width, height, channels == FILE_CHANNELS ? fileChannels : channels,
+                fileChannels, type);
+    }
+
+    private static String what(String kind, String origin) {
+        return origin == null ? kind : kind + " " + origin;
+    }
+
+    private static StbException truncated(String kind, String origin, int length, int width, int height) {
+        return new StbException("cannot decode " + what(kind, origin) + ": truncated, its " + length
+                + " bytes end before the " + width + " x " + height + " pixels do"
+                + " (ImageDecoder.withPartialImages(true) accepts such images)");
     }
 
     /** The limits checked on the size that stb's probe reads from the header (left in the scratch's out slots). */
@@ -319,12 +527,6 @@ public final class ImageDecoder {
     private static int decodedHeight(ByteBuffer view, int probed) {
         boolean bmp = view.limit() >= 2 && view.get(0) == 'B' && view.get(1) == 'M';
         return bmp && probed < 0 && probed != Integer.MIN_VALUE ? -probed : probed;
-    }
-
-    private static long load(long address, int length, PixelType type, int channels, long out) {
-        return type == PixelType.UINT16
-                ? STBImage.nstbi_load_16_from_memory(address, length, out, out + 4, out + 8, channels)
-                : STBImage.nstbi_loadf_from_memory(address, length, out, out + 4, out + 8, channels);
     }
 
     // ---- Probing -------------------------------------------------------------------------
@@ -496,11 +698,11 @@ public final class ImageDecoder {
         long delays = out + 16;
         Memory.putLong(delays, 0);
         FailureReason.prime();
-        long frames = STBImage.nstbi_load_gif_from_memory(data.address(), data.length(), delays, out, out + 4,
-                out + 8, out + 12, 4);
+        long frames = STBImage.nstbi_load_gif_from_memory_with(data.address(), data.length(), delays, out, out + 4,
+                out + 8, out + 12, 4, flags, out + 24);
         if (frames == 0) {
-            throw new StbException("cannot decode GIF: " + FailureReason.explain(data.address(), data.length(),
-                    data.view()));
+            throw new StbException("cannot decode " + what("GIF", data.origin()) + ": "
+                    + FailureReason.explain(data.address(), data.length(), data.view()));
         }
         int width = Memory.getInt(out), height = Memory.getInt(out + 4), count = Memory.getInt(out + 8);
         long delayArray = Memory.getLong(delays);
@@ -509,6 +711,10 @@ public final class ImageDecoder {
             delayValues[i] = Memory.getInt(delayArray + 4L * i);
         }
         STBImage.nstbi_image_free(delayArray);
+        if (Memory.getInt(out + 24) != 0 && !partialImages) {
+            STBImage.nstbi_image_free(frames);
+            throw truncated("GIF", data.origin(), data.length(), width, height);
+        }
         int wanted = channels == FILE_CHANNELS ? 4 : channels;
         if (wanted != 4) {
             Gif.narrow(Memory.view(frames, 4L * width * height * count), (long) width * height * count, wanted);

@@ -19,11 +19,18 @@ import org.zarvik.stb.api.internal.Checks;
  * PNG, BMP, TGA and JPEG take 8-bit pixels, HDR float pixels.
  *
  * <p>The image is encoded in memory first, then written; a file is only created once encoding
- * has succeeded. The process-wide options of {@link WriterSettings} (PNG compression level and
- * filter, TGA run-length encoding, flip on write) apply to every encode; this class never changes
- * them. PNG is compressed by libdeflate, at the PNG level as libdeflate's (0 stores, 1 fastest to
- * 12 smallest, above 12 as 12), not by stb's own compressor. BMP files store RGB (and alpha for 4 channels); JPEG ignores alpha; grey is written as
- * grey where the format has it.
+ * has succeeded. PNG is compressed by libdeflate at the writer's level (0 stores, 1 fastest to 12
+ * smallest, above 12 as 12), not by stb's own compressor. BMP files store RGB (and alpha for 4
+ * channels); JPEG ignores alpha; grey is written as grey where the format has it.
+ *
+ * <p><b>Options per call.</b> Each writer carries its own options ({@link #withPngCompressionLevel},
+ * {@link #withPngFilter}, {@link #withTgaRunLengthEncoding}, {@link #withFlipVertically}; the
+ * constants have stb's defaults: level 8, adaptive filters, run-length encoded TGA, no flip), and
+ * each encode applies exactly those: the raw settings of {@link WriterSettings} and other writers'
+ * options never reach it. PNG takes its options per call. The other formats read stb's
+ * process-wide globals (flip, and TGA's run-length encoding), so their encodes that need the same
+ * values run in parallel on any number of threads, and an encode whose values differ waits until
+ * those have finished (then it and its like run, and so on in turn).
  *
  * <p>Limits: width and height at most 65535 for JPEG and TGA (their headers hold 16 bits), and at
  * most 1 GiB of pixel data for every format (stb computes sizes in 32-bit ints).
@@ -37,7 +44,7 @@ public final class ImageWriter {
         PNG,
         /** Windows bitmap: 24-bit, or 32-bit with alpha for 4 channels. */
         BMP,
-        /** Targa, run-length encoded or plain as {@link WriterSettings#setTgaRunLengthEncoding} says. */
+        /** Targa, run-length encoded or plain as {@link ImageWriter#withTgaRunLengthEncoding} says. */
         TGA,
         /** Radiance RGBE, from float pixels. */
         HDR,
@@ -45,14 +52,14 @@ public final class ImageWriter {
         JPEG
     }
 
-    /** PNG with the process-wide options. */
-    public static final ImageWriter PNG = new ImageWriter(Format.PNG, 0);
+    /** PNG at compression level 8 with adaptive filters. */
+    public static final ImageWriter PNG = new ImageWriter(Format.PNG, 0, WriteOptionsGate.STB_DEFAULTS);
     /** BMP. */
-    public static final ImageWriter BMP = new ImageWriter(Format.BMP, 0);
-    /** TGA with the process-wide RLE option. */
-    public static final ImageWriter TGA = new ImageWriter(Format.TGA, 0);
+    public static final ImageWriter BMP = new ImageWriter(Format.BMP, 0, WriteOptionsGate.STB_DEFAULTS);
+    /** Run-length encoded TGA. */
+    public static final ImageWriter TGA = new ImageWriter(Format.TGA, 0, WriteOptionsGate.STB_DEFAULTS);
     /** Radiance HDR. */
-    public static final ImageWriter HDR = new ImageWriter(Format.HDR, 0);
+    public static final ImageWriter HDR = new ImageWriter(Format.HDR, 0, WriteOptionsGate.STB_DEFAULTS);
 
     private static final long MAX_PIXEL_BYTES = 1L << 30;
     private static final int MAX_16_BIT_SIZE = 65535;
@@ -60,10 +67,110 @@ public final class ImageWriter {
 
     private final Format format;
     private final int quality;
+    private final long options; // packed as WriteOptionsGate packs them
 
-    private ImageWriter(Format format, int quality) {
+    private ImageWriter(Format format, int quality, long options) {
         this.format = format;
         this.quality = quality;
+        this.options = options;
+    }
+
+    /**
+     * A writer like this one with another PNG compression level, libdeflate's: 0 stores, 1 is the
+     * fastest and 12 the smallest, above 12 acts as 12. Only PNG reads it.
+     *
+     * @param level 0 to 100 (standard: 8)
+     * @return the new writer
+     * @throws IllegalArgumentException if {@code level} is outside that range
+     */
+    public ImageWriter withPngCompressionLevel(int level) {
+        Checks.range("level", level, 0, 100);
+        return with(WriteOptionsGate.pack(level, WriteOptionsGate.filter(options), tgaRunLengthEncoding(),
+                flipVertically()));
+    }
+
+    /**
+     * A writer like this one with one PNG filter for every row, or {@link PngFilter#ADAPTIVE}
+     * (the standard) to let stb choose each row's. Only PNG reads it.
+     *
+     * @param filter the filter
+     * @return the new writer
+     * @throws NullPointerException if {@code filter} is null
+     */
+    public ImageWriter withPngFilter(PngFilter filter) {
+        Objects.requireNonNull(filter, "filter");
+        return with(WriteOptionsGate.pack(pngCompressionLevel(), filter.value, tgaRunLengthEncoding(),
+                flipVertically()));
+    }
+
+    /**
+     * A writer like this one that writes TGA run-length encoded (the standard) or plain. Only TGA
+     * reads it.
+     *
+     * @param runLengthEncoded true for run-length encoding
+     * @return the new writer
+     */
+    public ImageWriter withTgaRunLengthEncoding(boolean runLengthEncoded) {
+        return with(WriteOptionsGate.pack(pngCompressionLevel(), WriteOptionsGate.filter(options), runLengthEncoded,
+                flipVertically()));
+    }
+
+    /**
+     * A writer like this one that writes the rows in reverse order, so the file holds the image
+     * upside down, or as given (the standard). Every format reads it.
+     *
+     * @param flip whether to flip
+     * @return the new writer
+     */
+    public ImageWriter withFlipVertically(boolean flip) {
+        return with(WriteOptionsGate.pack(pngCompressionLevel(), WriteOptionsGate.filter(options),
+                tgaRunLengthEncoding(), flip));
+    }
+
+    private ImageWriter with(long changed) {
+        return new ImageWriter(format, quality, changed);
+    }
+
+    /**
+     * The PNG compression level.
+     *
+     * @return 0 to 100
+     */
+    public int pngCompressionLevel() {
+        return WriteOptionsGate.level(options);
+    }
+
+    /**
+     * The PNG filter.
+     *
+     * @return the filter, {@link PngFilter#ADAPTIVE} for stb's choice per row
+     */
+    public PngFilter pngFilter() {
+        int value = WriteOptionsGate.filter(options);
+        for (PngFilter filter : PngFilter.values()) {
+            if (filter.value == value) {
+                return filter;
+            }
+        }
+        throw new AssertionError(value);
+    }
+
+    /**
+     * Whether TGA is run-length encoded.
+     *
+     * @return true for run-length encoding
+     */
+    public boolean tgaRunLengthEncoding() {
+        return WriteOptionsGate.runLength(options);
+    }
+
+    /**
+     * Whether rows are written in reverse order.
+     *
+     * @return true when flipping
+     */
+    public boolean flipVertically() {
+        return WriteOptionsGate.flip(options);
     }
 
     /**
@@ -74,7 +181,7 @@ public final class ImageWriter {
      * @throws IllegalArgumentException if {@code quality} is outside 1..100
      */
     public static ImageWriter jpeg(int quality) {
-        return new ImageWriter(Format.JPEG, Checks.range("quality", quality, 1, 100));
+        return new ImageWriter(Format.JPEG, Checks.range("quality", quality, 1, 100), WriteOptionsGate.STB_DEFAULTS);
     }
 
     /**
@@ -86,7 +193,7 @@ public final class ImageWriter {
      */
     public static ImageWriter of(Format format) {
         Objects.requireNonNull(format, "format");
-        return format == Format.JPEG ? jpeg(DEFAULT_JPEG_QUALITY) : new ImageWriter(format, 0);
+        return format == Format.JPEG ? jpeg(DEFAULT_JPEG_QUALITY) : new ImageWriter(format, 0, WriteOptionsGate.STB_DEFAULTS);
     }
 
     /**
@@ -266,12 +373,18 @@ public final class ImageWriter {
     private WriteSink encode(long address, int width, int height, int channels, int stride, Image owner) {
         Allocator.ensureInstalled();
         WriteSink sink = new WriteSink();
+        // PNG takes every option per call; the other encoders read stb's globals, which the gate holds
+        boolean gated = format != Format.PNG;
+        if (gated) {
+            WriteOptionsGate.enter(options, format == Format.TGA ? WriteOptionsGate.TGA_READS
+                    : WriteOptionsGate.OTHERS_READ);
+        }
         try {
             long f = sink.function(), c = sink.context();
             int ok;
             switch (format) {
                 case PNG:
-                    ok = png(f, c, width, height, channels, address, stride);
+                    ok = png(f, c, width, height, channels, address, stride, pngCompressionLevel());
                     break;
                 case BMP:
                     ok = STBImageWrite.nstbi_write_bmp_to_func(f, c, width, height, channels, address);
@@ -295,20 +408,25 @@ public final class ImageWriter {
         } catch (RuntimeException | Error e) {
             sink.close();
             throw e;
+        } finally {
+            if (gated) {
+                WriteOptionsGate.leave();
+            }
         }
     }
 
     /**
-     * PNG through the host support's encoder (stb's PNG writer with libdeflate), with the
-     * process-wide level, filter and flip of {@link WriterSettings}; a flip walks the rows upwards.
+     * PNG through the host support's encoder (stb's PNG writer with libdeflate), with this writer's
+     * filter and flip and the compression level {@code level}, all per call; a flip walks the rows
+     * upwards.
      */
-    private static int png(long function, long context, int width, int height, int channels, long address,
-            int stride) {
+    private int png(long function, long context, int width, int height, int channels, long address, int stride,
+            int level) {
         int rowBytes = stride != 0 ? stride : width * channels;
-        boolean flip = WriterSettings.flipVerticallyOnWrite() && height > 0;
+        boolean flip = flipVertically() && height > 0;
         return PngEncoder.write(function, context, width, height, channels,
                 flip ? address + (long) rowBytes * (height - 1) : address, flip ? -rowBytes : rowBytes,
-                PngEncoder.deflateLevel(WriterSettings.pngCompressionLevel()), WriterSettings.pngFilter().value);
+                PngEncoder.deflateLevel(level), WriteOptionsGate.filter(options));
     }
 
     // The three ways out of an encoded sink, each closing it; shared by the Image and PixelData forms.
@@ -339,6 +457,16 @@ public final class ImageWriter {
 
     @Override
     public String toString() {
-        return format == Format.JPEG ? "ImageWriter[JPEG, quality " + quality + "]" : "ImageWriter[" + format + "]";
+        String flip = flipVertically() ? ", flipped" : "";
+        switch (format) {
+            case JPEG:
+                return "ImageWriter[JPEG, quality " + quality + flip + "]";
+            case PNG:
+                return "ImageWriter[PNG, level " + pngCompressionLevel() + ", filter " + pngFilter() + flip + "]";
+            case TGA:
+                return "ImageWriter[TGA, " + (tgaRunLengthEncoding() ? "run-length encoded" : "plain") + flip + "]";
+            default:
+                return "ImageWriter[" + format + flip + "]";
+        }
     }
 }

@@ -2,34 +2,36 @@ package org.zarvik.stb.api.image;
 
 import org.zarvik.stb.STBImageWrite;
 import org.zarvik.stb.api.internal.Checks;
-import org.zarvik.stb.host.Memory;
 
 /**
- * stb_image_write's options. They are <em>process-wide globals</em> of stb, read by every encode
- * on every thread, including encodes already running (stb reads them without synchronisation, so
- * such an encode may see a change part-way). stb has no per-thread form of any of them. The API
- * never changes them by itself: {@link ImageWriter} encodes with whatever is set here.
+ * stb_image_write's own options, for the raw layer ({@link STBImageWrite}'s writers) only. stb
+ * keeps them in process-wide globals with no per-thread form; {@link ImageWriter} and the ImageIO
+ * plug-ins encode with their own per-call options, which they put in those globals only while
+ * their encodes run and give back afterwards, so the values set here are what raw calls see
+ * whenever no encode of the API runs, and no encode of the API ever sees them. A raw call made
+ * while an API encode runs sees the API's options. Writing the globals through their addresses
+ * directly bypasses this class, and an API encode that starts while nothing else runs may then
+ * see those values.
  *
  * <p>Initially: PNG compression level 8, adaptive PNG filters, run-length encoded TGA, no flip.
  *
  * <p>Thread safety: every method may be called from any thread, with the effects described.
  */
 public final class WriterSettings {
-    private static volatile boolean flipOnWrite;
-
     private WriterSettings() {}
 
     /**
-     * Process-wide: the PNG compressor's effort. {@link ImageWriter} compresses with libdeflate at
-     * this level (0 stores, 1 fastest to 12 smallest, above 12 as 12); stb's own compressor, which
-     * the raw natives use, takes it as the length of its match chains, values below 5 as 5.
+     * Process-wide: the PNG compressor's effort for raw calls: stb's own compressor takes it as the
+     * length of its match chains, values below 5 as 5. ({@link ImageWriter} has its own level,
+     * {@link ImageWriter#withPngCompressionLevel}.)
      *
      * @param level 0 to 100 (initially 8)
      * @throws IllegalArgumentException if it is outside that range
      */
     public static void setPngCompressionLevel(int level) {
         Checks.range("level", level, 0, 100);
-        Memory.putInt(STBImageWrite.nstbi_write_png_compression_level(), level);
+        WriteOptionsGate.updateRaw(raw -> WriteOptionsGate.pack(level, WriteOptionsGate.filter(raw),
+                WriteOptionsGate.runLength(raw), WriteOptionsGate.flip(raw)));
     }
 
     /**
@@ -38,7 +40,7 @@ public final class WriterSettings {
      * @return the level
      */
     public static int pngCompressionLevel() {
-        return Memory.getInt(STBImageWrite.nstbi_write_png_compression_level());
+        return WriteOptionsGate.level(WriteOptionsGate.raw());
     }
 
     /**
@@ -49,7 +51,8 @@ public final class WriterSettings {
      */
     public static void setPngFilter(PngFilter filter) {
         java.util.Objects.requireNonNull(filter, "filter");
-        Memory.putInt(STBImageWrite.nstbi_write_force_png_filter(), filter.value);
+        WriteOptionsGate.updateRaw(raw -> WriteOptionsGate.pack(WriteOptionsGate.level(raw), filter.value,
+                WriteOptionsGate.runLength(raw), WriteOptionsGate.flip(raw)));
     }
 
     /**
@@ -58,7 +61,7 @@ public final class WriterSettings {
      * @return the filter ({@link PngFilter#ADAPTIVE} for any value stb treats as such)
      */
     public static PngFilter pngFilter() {
-        int value = Memory.getInt(STBImageWrite.nstbi_write_force_png_filter());
+        int value = WriteOptionsGate.filter(WriteOptionsGate.raw());
         for (PngFilter filter : PngFilter.values()) {
             if (filter.value == value) {
                 return filter;
@@ -73,7 +76,8 @@ public final class WriterSettings {
      * @param runLengthEncoded true for RLE
      */
     public static void setTgaRunLengthEncoding(boolean runLengthEncoded) {
-        Memory.putInt(STBImageWrite.nstbi_write_tga_with_rle(), runLengthEncoded ? 1 : 0);
+        WriteOptionsGate.updateRaw(raw -> WriteOptionsGate.pack(WriteOptionsGate.level(raw),
+                WriteOptionsGate.filter(raw), runLengthEncoded, WriteOptionsGate.flip(raw)));
     }
 
     /**
@@ -82,24 +86,26 @@ public final class WriterSettings {
      * @return true for RLE
      */
     public static boolean tgaRunLengthEncoding() {
-        return Memory.getInt(STBImageWrite.nstbi_write_tga_with_rle()) != 0;
+        return WriteOptionsGate.runLength(WriteOptionsGate.raw());
     }
 
     /**
      * Process-wide: every encoder writes the caller's rows in reverse order when on, so the file
-     * holds the image upside down. stb offers no way to read this flag back.
+     * holds the image upside down.
      *
      * @param flip whether to flip
      */
     public static void setFlipVerticallyOnWrite(boolean flip) {
-        synchronized (WriterSettings.class) {
-            STBImageWrite.nstbi_flip_vertically_on_write(flip ? 1 : 0);
-            flipOnWrite = flip;
-        }
+        WriteOptionsGate.updateRaw(raw -> WriteOptionsGate.pack(WriteOptionsGate.level(raw),
+                WriteOptionsGate.filter(raw), WriteOptionsGate.runLength(raw), flip));
     }
 
-    /** The flip last set here (stb's flag cannot be read back); the API's PNG encoder flips by it. */
-    static boolean flipVerticallyOnWrite() {
-        return flipOnWrite;
+    /**
+     * Process-wide: whether encoders flip, as set here.
+     *
+     * @return true when flipping
+     */
+    public static boolean flipVerticallyOnWrite() {
+        return WriteOptionsGate.flip(WriteOptionsGate.raw());
     }
 }

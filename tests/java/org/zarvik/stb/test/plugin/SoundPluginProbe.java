@@ -55,7 +55,7 @@ public final class SoundPluginProbe {
         cases.run("damaged", () -> damaged(fixtures.resolve("stereo.ogg"), work));
     }
 
-    static byte[] wholeStream(Path ogg) {
+    static byte[] wholeStream(Path ogg) throws Exception {
         short[] samples = VorbisDecoder.decode(ogg).samples();
         byte[] bytes = new byte[2 * samples.length];
         for (int i = 0; i < samples.length; i++) {

@@ -42,7 +42,9 @@ class ImageCraftedLimitsTest {
             byte[] data = gif.apply(frames);
             int decoded = frames + extra;
             long needed = (long) (decoded + 2) * PIXELS; // the frames and stb's two working canvases
-            try (AnimatedImage all = ImageDecoder.standard().withMaxPixels(needed).decodeFrames(data, 4)) {
+            // the data cut in a descriptor is truncated: stb's frames of it are taken as they are
+            try (AnimatedImage all = ImageDecoder.standard().withPartialImages(true).withMaxPixels(needed)
+                    .decodeFrames(data, 4)) {
                 assertEquals(decoded, all.frameCount(), what + ", " + frames + " frames");
             }
             DecodeLimitException e = assertThrows(DecodeLimitException.class,

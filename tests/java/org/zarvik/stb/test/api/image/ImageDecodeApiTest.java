@@ -129,19 +129,24 @@ class ImageDecodeApiTest {
     }
 
     @Test
-    void narrowedGifFramesFlipOnAThreadThatFlips() throws Exception {
+    void narrowedGifFramesFlipWithTheFlipOptionAndOnlyWithIt() throws Exception {
         // stb flips GIF frames as if they had 4 channels, whatever was asked for; the API asks for 4
         byte[] gif = ApiSamples.threeFrameGif();
         AtomicReference<byte[][]> frames = new AtomicReference<>();
+        AtomicReference<byte[]> unflipped = new AtomicReference<>();
         Thread thread = new Thread(() -> {
+            // the thread's own stb flag is for raw calls: the decoder's option alone decides
             DecoderSettings.setFlipVerticallyOnLoadForThisThread(true);
-            try (AnimatedImage flipped = DECODER.decodeFrames(gif, 2)) {
+            try (AnimatedImage flipped = DECODER.withFlipVertically(true).decodeFrames(gif, 2);
+                    AnimatedImage plain = DECODER.decodeFrames(gif, 2)) {
                 frames.set(new byte[][] {bytes(flipped.frame(0)), bytes(flipped.frame(2))});
+                unflipped.set(bytes(plain.frame(0)));
             }
         });
         thread.start();
         thread.join();
         try (AnimatedImage upright = DECODER.decodeFrames(gif, 2)) {
+            assertArrayEquals(bytes(upright.frame(0)), unflipped.get());
             for (int i = 0; i < 2; i++) {
                 byte[] expected = bytes(upright.frame(i * 2));
                 byte[] flippedRows = new byte[expected.length];

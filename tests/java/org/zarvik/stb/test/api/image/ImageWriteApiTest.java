@@ -131,44 +131,4 @@ class ImageWriteApiTest {
             assertArrayEquals(hdr, ImageWriter.HDR.encode(back), "a float image writes the same file");
         }
     }
-
-    @Test
-    void processWideOptionsAreTheCallersToSet() {
-        byte[] pixels = new byte[64 * 4 * 4];
-        assertTrue(WriterSettings.tgaRunLengthEncoding(), "stb's default");
-        int rle = ImageWriter.TGA.encode(PixelData.of(pixels, 64, 4, 4)).length;
-        WriterSettings.setTgaRunLengthEncoding(false);
-        try {
-            assertFalse(WriterSettings.tgaRunLengthEncoding());
-            int plain = ImageWriter.TGA.encode(PixelData.of(pixels, 64, 4, 4)).length;
-            assertTrue(plain > rle, plain + " plain bytes against " + rle + " run-length encoded");
-        } finally {
-            WriterSettings.setTgaRunLengthEncoding(true);
-        }
-        assertEquals(8, WriterSettings.pngCompressionLevel());
-        assertEquals(PngFilter.ADAPTIVE, WriterSettings.pngFilter());
-        byte[] rgba = ApiSamples.rgba(8, 8);
-        byte[] adaptive = ImageWriter.PNG.encode(PixelData.of(rgba, 8, 8, 4));
-        WriterSettings.setPngFilter(PngFilter.NONE);
-        try {
-            assertEquals(PngFilter.NONE, WriterSettings.pngFilter());
-            byte[] unfiltered = ImageWriter.PNG.encode(PixelData.of(rgba, 8, 8, 4));
-            assertFalse(java.util.Arrays.equals(adaptive, unfiltered));
-            try (Image back = DECODER.decode(unfiltered)) {
-                assertArrayEquals(rgba, pixels(back));
-            }
-        } finally {
-            WriterSettings.setPngFilter(PngFilter.ADAPTIVE);
-        }
-        WriterSettings.setFlipVerticallyOnWrite(true);
-        try (Image back = DECODER.decode(ImageWriter.PNG.encode(PixelData.of(rgba, 8, 8, 4)))) {
-            byte[] flipped = pixels(back);
-            for (int y = 0; y < 8; y++) {
-                assertArrayEquals(java.util.Arrays.copyOfRange(rgba, (7 - y) * 32, (8 - y) * 32),
-                        java.util.Arrays.copyOfRange(flipped, y * 32, (y + 1) * 32), "row " + y);
-            }
-        } finally {
-            WriterSettings.setFlipVerticallyOnWrite(false);
-        }
-    }
 }

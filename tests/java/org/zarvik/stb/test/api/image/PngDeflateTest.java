@@ -152,11 +152,10 @@ class PngDeflateTest {
             PngFilter filter = (PngFilter) c[4];
             boolean flip = (Boolean) c[5];
             String name = Arrays.toString(c);
-            WriterSettings.setPngCompressionLevel((Integer) c[3]);
-            WriterSettings.setPngFilter(filter);
-            WriterSettings.setFlipVerticallyOnWrite(flip);
+            ImageWriter writer = ImageWriter.PNG.withPngCompressionLevel((Integer) c[3]).withPngFilter(filter)
+                    .withFlipVertically(flip);
             byte[] source = pixels(w, h, comp);
-            byte[] png = ImageWriter.PNG.encode(PixelData.of(source, w, h, comp));
+            byte[] png = writer.encode(PixelData.of(source, w, h, comp));
             byte[] stored = flip ? flipRows(source, w * comp) : source;
             try (Image decoded = ImageDecoder.standard().decode(png, PixelType.UINT8, 0)) {
                 assertEquals(comp, decoded.channels(), name);
@@ -197,13 +196,11 @@ class PngDeflateTest {
         PixelData photo = PixelData.of(pixels(w, h, 3), w, h, 3);
         byte[][] byLevel = new byte[13][];
         for (int level = 0; level <= 12; level++) {
-            WriterSettings.setPngCompressionLevel(level);
-            byLevel[level] = ImageWriter.PNG.encode(photo);
+            byLevel[level] = ImageWriter.PNG.withPngCompressionLevel(level).encode(photo);
         }
         assertTrue(byLevel[0].length > w * h * 3, "level 0 stores: " + byLevel[0].length);
         assertTrue(byLevel[12].length < byLevel[1].length, "12 is smaller than 1");
-        WriterSettings.setPngCompressionLevel(40);
-        assertArrayEquals(byLevel[12], ImageWriter.PNG.encode(photo), "above 12 acts as 12");
+        assertArrayEquals(byLevel[12], ImageWriter.PNG.withPngCompressionLevel(40).encode(photo), "above 12 acts as 12");
         // stb's own compressor at the same level makes other bytes
         try (NativeBytes data = new NativeBytes(pixels(w, h, 3)); WriteBuffer buffer = new WriteBuffer()) {
             CountingAllocators.install();
