@@ -51,7 +51,7 @@ final class AtlasCommand implements Command {
             if (packed == null) {
                 throw new Failure(name + ": the characters do not fit into an atlas of " + MAX_SIDE + " x " + MAX_SIDE);
             }
-            Atlas atlas = new Atlas(packed.width(), packed.height(), packed.pixels());
+            Atlas atlas = new Atlas(packed.width(), packed.height(), packed.toArray());
             int chars = RANGES[0][1] + RANGES[1][1];
             render(atlas, packed, font, size, out);
             return out + ": " + chars + " characters of " + name + " at " + size + " px, atlas " + atlas.width

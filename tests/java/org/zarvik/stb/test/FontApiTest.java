@@ -177,7 +177,7 @@ class FontApiTest {
                 float[] sx = new float[1], sy = new float[1];
                 STBTruetype.nstbtt_MakeGlyphBitmapSubpixelPrefilter(raw.info, out.address, filtered.width(),
                         filtered.height(), filtered.width(), 2 * scale, scale, 0f, 0f, 2, 1, sx, sy, glyph);
-                assertArrayEquals(NativeMemory.getBytes(out.address, filtered.pixels().length), filtered.pixels());
+                assertArrayEquals(NativeMemory.getBytes(out.address, filtered.toArray().length), filtered.toArray());
                 assertEquals(sx[0], filtered.subX());
                 assertEquals(-0.25f, filtered.subX(), "shift of a 2-wide box filter");
             }
@@ -234,7 +234,7 @@ class FontApiTest {
             assertTrue(rows > 0, "all fit natively");
             assertEquals(95, atlas.bakedCount());
             assertEquals(rows, atlas.rowsUsed());
-            assertArrayEquals(NativeMemory.getBytes(pixels.address, 256 * 256), atlas.pixels());
+            assertArrayEquals(NativeMemory.getBytes(pixels.address, 256 * 256), atlas.toArray());
             for (int i = 0; i < 95; i++) {
                 float[] x = {10.3f}, y = {50f};
                 STBTruetype.nstbtt_GetBakedQuad(chars.address, 256, 256, i, x, y, quad.address, 0);
@@ -291,7 +291,7 @@ class FontApiTest {
             STBTruetype.nstbtt_PackEnd(spc.address);
             assertEquals(0, result, "the missing code point is skipped, which stb reports as a failure");
             assertFalse(atlas.allPacked());
-            assertArrayEquals(NativeMemory.getBytes(pixels.address, 256 * 128), atlas.pixels());
+            assertArrayEquals(NativeMemory.getBytes(pixels.address, 256 * 128), atlas.toArray());
             assertEquals(2, atlas.rangeCount());
             assertTrue(atlas.isPacked(1, 2) && !atlas.isPacked(1, 3), "the smiley is packed, the kana is not");
             long[] chardata = {digits.address, others.address};

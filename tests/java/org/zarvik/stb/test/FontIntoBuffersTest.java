@@ -140,13 +140,13 @@ class FontIntoBuffersTest {
                 copy.width(), copy.height(), stride);
         byte[] canvas = new byte[out.capacity()];
         out.get(0, canvas);
-        assertArrayEquals(copy.pixels(), area(canvas, 0, copy.width(), copy.height(), stride));
+        assertArrayEquals(copy.toArray(), area(canvas, 0, copy.width(), copy.height(), stride));
         assertEquals(new GlyphPlacement(copy.xOffset(), copy.yOffset(), copy.subX(), copy.subY()), placed);
         byte[] array = new byte[copy.width() * copy.height() + 1];
         Arrays.fill(array, (byte) 0x5a);
         sans.renderPrefilteredGlyph(glyph, scale * ox, scale * oy, 0.5f, 0.25f, ox, oy, array, 1, copy.width(),
                 copy.height(), copy.width());
-        assertArrayEquals(copy.pixels(), Arrays.copyOfRange(array, 1, array.length));
+        assertArrayEquals(copy.toArray(), Arrays.copyOfRange(array, 1, array.length));
     }
 
     static Stream<Arguments> oversampling() {

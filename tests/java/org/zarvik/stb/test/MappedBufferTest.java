@@ -61,6 +61,9 @@ class MappedBufferTest {
             for (int size : new int[] {1 << 20, 9 << 20}) {
                 for (String form : new String[] {"whole", "slice", "duplicate"}) {
                     for (Map.Entry<String, Call> call : calls.entrySet()) {
+                        if (!form.equals("whole") && !call.getKey().startsWith("probe")) {
+                            continue; // a slice or duplicate keeps the mapping: one call shows it
+                        }
                         Path file = Files.createTempFile(dir, "mapped", ".bin");
                         String outcome;
                         try (FileChannel channel = FileChannel.open(file, StandardOpenOption.READ,
@@ -96,7 +99,7 @@ class MappedBufferTest {
         Run run = ChildVm.run(Truncated.class, dir.toString());
         assertEquals(0, run.status(), run.describe());
         List<String> lines = run.output().lines().filter(l -> l.contains(": ")).toList();
-        assertEquals(2 * 3 * 10, lines.size(), run.output());
+        assertEquals(2 * (10 + 2), lines.size(), run.output());
         int clear = 0;
         for (String line : lines) {
             // the JVM may report a fault in compiled code only after the copy that faulted returned

@@ -23,11 +23,14 @@ import org.zarvik.stb.api.audio.VorbisPushDecoder;
 import org.zarvik.stb.api.font.BakedAtlas;
 import org.zarvik.stb.api.font.Font;
 import org.zarvik.stb.api.font.GlyphBitmap;
+import org.zarvik.stb.api.font.GlyphAtlas;
 import org.zarvik.stb.api.font.PackedAtlas;
+import org.zarvik.stb.api.font.Quad;
 import org.zarvik.stb.api.image.AnimatedImage;
 import org.zarvik.stb.api.image.Image;
 import org.zarvik.stb.api.image.ImageDecoder;
 import org.zarvik.stb.api.image.ImageWriter;
+import org.zarvik.stb.api.image.ResizePlan;
 import org.zarvik.stb.api.image.Resizer;
 
 /**
@@ -55,6 +58,16 @@ public final class OwnerRacesInChild {
     static {
         race("font: render a glyph", OwnerRacesInChild::font, "font",
                 font -> copyAndClose(font.glyphBitmap(font.glyphIndex('@'), 0.1f, 0.1f)));
+        race("font: render prefiltered into an array", OwnerRacesInChild::font, "font", font -> {
+            byte[] area = new byte[120 * 120];
+            font.renderPrefilteredGlyph(font.glyphIndex('@'), 0.1f, 0.1f, 0, 0, 2, 2, area, 0, 120, 120, 120);
+            return area;
+        });
+        race("glyph atlas: add from a font closing", OwnerRacesInChild::font, "font", font -> {
+            try (GlyphAtlas atlas = GlyphAtlas.create(64, 64, 0)) {
+                return atlas.addForPixelHeight(font, 20, 1, 1, '@').quad(0, 0, 0, false).nextX();
+            }
+        });
         race("font: kern", OwnerRacesInChild::font, "font", font -> {
             int sum = 0;
             for (char c : "AVAWAYATo".toCharArray()) {
@@ -70,12 +83,12 @@ public final class OwnerRacesInChild {
         race("font: shape", OwnerRacesInChild::font, "font", font -> font.glyphShape(font.glyphIndex('&')));
         race("font: bake an atlas", OwnerRacesInChild::font, "font", font -> {
             try (BakedAtlas atlas = font.bake(16, 128, 128, 32, 64)) {
-                return atlas.pixels();
+                return atlas.toArray();
             }
         });
         race("font: pack an atlas", OwnerRacesInChild::font, "font", font -> {
             try (PackedAtlas atlas = PackedAtlas.builder(128, 128).add(font, 16, 32, 64).build()) {
-                return atlas.pixels();
+                return atlas.toArray();
             }
         });
         race("image: resize", OwnerRacesInChild::image, "image", image -> {
@@ -102,6 +115,19 @@ public final class OwnerRacesInChild {
                 atlas -> atlas.quad(33, 10, 40, true));
         race("packed atlas: quad", () -> withFont(font -> PackedAtlas.builder(256, 256).add(font, 20, 32, 95)
                 .build()), "packed atlas", atlas -> atlas.quad(0, 33, 10, 40, false));
+        race("resize plan: resize", () -> ResizePlan.builder(400, 300, 170, 130).splits(2).build(), "resize plan",
+                plan -> {
+                    try (Image small = plan.resize(ByteBuffer.allocateDirect(400 * 300 * 4), 400 * 4)) {
+                        return copy(small.pixels());
+                    }
+                });
+        // every add takes new room, of which the atlas holds tens of thousands
+        race("glyph atlas: add and quad", () -> GlyphAtlas.create(2048, 2048, 0), "glyph atlas", atlas -> {
+            try (Font font = font()) {
+                Quad q = atlas.addForPixelHeight(font, 8, 1, 1, 'W').quad(0, 0, 0, false);
+                return q.nextX();
+            }
+        });
         // A decoder has a position: the callers take turns for each sequence (close does not).
         race("Vorbis decoder: read samples", OwnerRacesInChild::vorbis, "the Vorbis decoder of", decoder -> {
             synchronized (TURNS) {
@@ -142,6 +168,8 @@ public final class OwnerRacesInChild {
                 atlas -> atlas.quad(0, 0, 0, true));
         closeAtOnce("packed atlas", () -> withFont(smallFont, font -> PackedAtlas.builder(32, 32).add(font, 10, 65, 2)
                 .build()), atlas -> atlas.quad(0, 0, 0, 0, true));
+        closeAtOnce("resize plan", () -> ResizePlan.builder(4, 4, 2, 2).build(), ResizePlan::splits);
+        closeAtOnce("glyph atlas", () -> GlyphAtlas.create(16, 16, 0), GlyphAtlas::toArray);
         closeAtOnce("Vorbis decoder", SLOW_CLOSE_ROUNDS, OwnerRacesInChild::vorbis, VorbisDecoder::readFrame);
         closeAtOnce("Vorbis push decoder", SLOW_CLOSE_ROUNDS, OwnerRacesInChild::pushed, VorbisPushDecoder::nextFrame);
     }

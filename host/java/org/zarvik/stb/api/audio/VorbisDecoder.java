@@ -583,7 +583,7 @@ public final class VorbisDecoder implements AutoCloseable {
             }
             used += n * channels;
         }
-        return new DecodedAudio(channels, info.sampleRate(), used == samples.length ? samples : Arrays.copyOf(samples, used));
+        return DecodedAudio.of(channels, info.sampleRate(), used == samples.length ? samples : Arrays.copyOf(samples, used));
     }
 
     private static void checkFrames(int arrayLength, int offset, int length, int channels) {

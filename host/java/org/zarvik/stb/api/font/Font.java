@@ -877,7 +877,7 @@ public final class Font implements AutoCloseable {
                         (int) width, scaleX, scaleY, shiftX, shiftY, oversampleX, oversampleY, s.address, s.address + 4, glyph);
                 byte[] pixels = new byte[(int) (width * height)];
                 Memory.getBytes(output.address(), pixels, 0, pixels.length);
-                return new PrefilteredBitmap((int) width, (int) height, box.x0(), box.y0(), s.view.getFloat(0),
+                return PrefilteredBitmap.of((int) width, (int) height, box.x0(), box.y0(), s.view.getFloat(0),
                         s.view.getFloat(4), pixels);
             }
         } finally {

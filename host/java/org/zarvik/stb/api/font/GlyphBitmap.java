@@ -116,6 +116,20 @@ public final class GlyphBitmap implements AutoCloseable {
      * @return {@code width * height} bytes, rows from the top
      */
     public byte[] toArray() {
+        return copy();
+    }
+
+    /**
+     * A copy of the pixel bytes as a {@link java.awt.image.BufferedImage#TYPE_BYTE_GRAY} image.
+     *
+     * @return the image
+     * @throws IllegalStateException after close, or for an empty bitmap (an image is at least 1 × 1)
+     */
+    public java.awt.image.BufferedImage toBufferedImage() {
+        return GreyImages.of(copy(), width, height);
+    }
+
+    private byte[] copy() {
         life.acquire();
         try {
             byte[] copy = new byte[width * height];

@@ -120,13 +120,33 @@ public final class PackedAtlas implements AutoCloseable {
     }
 
     /**
+     * A read-only view of the atlas, without a copy (the atlas never changes once built).
+     *
+     * @return {@code width * height} coverage bytes, rows from the top, position 0
+     */
+    public ByteBuffer pixels() {
+        ensureOpen();
+        return ByteBuffer.wrap(pixels).asReadOnlyBuffer();
+    }
+
+    /**
      * A copy of the atlas.
      *
      * @return {@code width * height} coverage bytes, rows from the top
      */
-    public byte[] pixels() {
+    public byte[] toArray() {
         ensureOpen();
         return pixels.clone();
+    }
+
+    /**
+     * A copy of the atlas as a {@link java.awt.image.BufferedImage#TYPE_BYTE_GRAY} image.
+     *
+     * @return the image
+     */
+    public java.awt.image.BufferedImage toBufferedImage() {
+        ensureOpen();
+        return GreyImages.of(pixels, width, height);
     }
 
     /**

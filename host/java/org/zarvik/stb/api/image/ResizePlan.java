@@ -147,8 +147,10 @@ public final class ResizePlan implements AutoCloseable {
      * The input width the plan resizes from.
      *
      * @return the width in pixels
+     * @throws IllegalStateException after close
      */
     public int inputWidth() {
+        life.ensureOpen();
         return inputWidth;
     }
 
@@ -156,8 +158,10 @@ public final class ResizePlan implements AutoCloseable {
      * The input height the plan resizes from.
      *
      * @return the height in pixels
+     * @throws IllegalStateException after close
      */
     public int inputHeight() {
+        life.ensureOpen();
         return inputHeight;
     }
 
@@ -165,8 +169,10 @@ public final class ResizePlan implements AutoCloseable {
      * The width of the whole output, in which the output region lies.
      *
      * @return the width in pixels
+     * @throws IllegalStateException after close
      */
     public int outputWidth() {
+        life.ensureOpen();
         return outputWidth;
     }
 
@@ -174,8 +180,10 @@ public final class ResizePlan implements AutoCloseable {
      * The height of the whole output, in which the output region lies.
      *
      * @return the height in pixels
+     * @throws IllegalStateException after close
      */
     public int outputHeight() {
+        life.ensureOpen();
         return outputHeight;
     }
 
@@ -183,8 +191,10 @@ public final class ResizePlan implements AutoCloseable {
      * The number of row ranges stb divided the output region into: at most the number asked for.
      *
      * @return 1 or more
+     * @throws IllegalStateException after close
      */
     public int splits() {
+        life.ensureOpen();
         return splits;
     }
 
