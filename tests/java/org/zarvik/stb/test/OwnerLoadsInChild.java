@@ -194,6 +194,11 @@ public final class OwnerLoadsInChild {
     }
 
     static void assertGrowth(String what, long before, long bound) {
+        // the sanitizer's shadow and quarantine add to what the process holds: there twice the
+        // bound (the normal build keeps the exact one, which every case's leak exceeds)
+        if (System.getenv("ASAN_OPTIONS") != null) {
+            bound *= 2;
+        }
         long after = residentBytes();
         System.out.println(what + ": resident " + (before >> 20) + " MiB before, " + (after >> 20) + " MiB after");
         assertTrue(after - before < bound, what + " grew the process by " + ((after - before) >> 20)
