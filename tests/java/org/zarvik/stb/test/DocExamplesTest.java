@@ -24,7 +24,8 @@ import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.TestFactory;
 
 /**
- * Every {@code ```java} example of README.md and docs/*.md is a complete source file: it compiles
+ * Every relative link of README.md and docs/*.md leads to a file and, with an anchor, to one of its
+ * headings; and every {@code ```java} example is a complete source file: it compiles
  * against the built jar alone and, when it has a main method, runs in a JVM of its own with the jar
  * on the class path, in a fresh folder holding its input files, and ends normally with nothing on
  * standard error.
@@ -140,6 +141,44 @@ class DocExamplesTest {
         for (Map.Entry<String, String> input : INPUTS.entrySet()) {
             assertTrue(Files.isRegularFile(sourceDir().resolve(input.getValue())), input.toString());
         }
+    }
+
+    /** The anchors a Markdown page's headings get: lower case, punctuation dropped, spaces as dashes. */
+    static java.util.Set<String> anchors(String text) {
+        java.util.Set<String> anchors = new java.util.HashSet<>();
+        Matcher heading = Pattern.compile("(?m)^#+ (.*)$").matcher(text);
+        while (heading.find()) {
+            anchors.add(heading.group(1).strip().toLowerCase(java.util.Locale.ROOT)
+                    .replaceAll("(?U)[^\\w\\- ]", "").replace(' ', '-'));
+        }
+        return anchors;
+    }
+
+    @Test
+    void everyRelativeLinkLeadsToAFileAndItsHeading() throws IOException {
+        assertEquals(java.util.Set.of("where-the-library-adds-to-stb", "threads-and-lifetime"),
+                anchors("## Where the library adds to stb\n### Threads and lifetime\n"));
+        Pattern link = Pattern.compile("\\]\\(([^)\\s]+)\\)");
+        List<String> broken = new ArrayList<>();
+        for (Path document : documents()) {
+            Matcher m = link.matcher(Files.readString(document));
+            while (m.find()) {
+                String target = m.group(1);
+                if (target.matches("[a-z]+:.*")) {
+                    continue;
+                }
+                int hash = target.indexOf('#');
+                String file = hash < 0 ? target : target.substring(0, hash);
+                Path resolved = file.isEmpty() ? document : document.getParent().resolve(file).normalize();
+                String where = sourceDir().relativize(document) + ": " + target;
+                if (!Files.exists(resolved)) {
+                    broken.add(where + " (no such file)");
+                } else if (hash >= 0 && !anchors(Files.readString(resolved)).contains(target.substring(hash + 1))) {
+                    broken.add(where + " (no such heading)");
+                }
+            }
+        }
+        assertEquals(List.of(), broken);
     }
 
     @TestFactory

@@ -92,8 +92,9 @@ public final class GlyphBitmap implements AutoCloseable {
 
     /**
      * A read-only direct view of exactly the pixel bytes. A view kept past {@link #close} stays safe
-     * to read but reads zeros from then on, and the bitmap's block is freed once no view of it is
-     * reachable.
+     * to read: close gives the block's whole pages back to the system, where the view then reads
+     * zeros, while a bitmap smaller than a page (most are) and the partial pages at its ends keep
+     * their bytes; the block is freed once no view of it is reachable.
      *
      * @return the view, empty for an empty glyph
      */

@@ -97,8 +97,9 @@ public final class AnimatedImage implements AutoCloseable {
 
     /**
      * A direct buffer over one frame's pixel bytes, without a copy. A view kept past {@link #close()}
-     * stays safe to use but reads zeros from then on, and the frames' block is freed once no view
-     * of it is reachable.
+     * stays safe to use: close gives the block's whole pages back to the system, where the view then
+     * reads zeros (the partial pages at the block's ends keep their bytes), and the frames' block is
+     * freed once no view of it is reachable.
      *
      * @param frame the frame's index
      * @return the view, {@code width × height × channels} bytes

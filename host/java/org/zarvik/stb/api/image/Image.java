@@ -153,9 +153,10 @@ public final class Image implements AutoCloseable {
 
     /**
      * A direct buffer over exactly the pixel bytes, in the machine's byte order, without a copy.
-     * Writes through it change the image. A view kept past {@link #close()} stays safe to use but
-     * reads zeros from then on (its pages go back to the system at close), and the block itself is
-     * freed once no view of it is reachable.
+     * Writes through it change the image. A view kept past {@link #close()} stays safe to use: close
+     * gives the block's whole pages back to the system, where the view then reads zeros (a block
+     * smaller than a page and the partial pages at its ends keep their bytes), and the block itself
+     * is freed once no view of it is reachable.
      *
      * @return a new view, position 0, limit {@link #byteSize()}
      * @throws IllegalStateException after close
