@@ -1,10 +1,8 @@
 package org.zarvik.stb.test.mutation;
 
-import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Random;
-import java.util.function.Supplier;
 import org.zarvik.stb.test.CraftedImages;
 import org.zarvik.stb.test.TestSupport;
 
@@ -17,35 +15,13 @@ import org.zarvik.stb.test.TestSupport;
  * systematic mutations take each edge once; the random ones draw sizes and counts, then sometimes
  * flip a byte. Each image goes through {@link ImageMutations#exercise}, whose decoder has small limits.
  */
-public final class CraftedImageMutations implements MutationFamily {
-    /** One crafted image, described. */
-    record Edge(String detail, Supplier<byte[]> image) {}
-
+public final class CraftedImageMutations extends BuiltFamily {
     private static final int[] SIDES = {0, 1, 2, 255, 256, 1023, 1024, 4096, 16384, 65535};
-    static final List<Edge> EDGES = edges();
 
     private final ImageMutations exercise = new ImageMutations();
 
-    @Override
-    public String name() {
-        return "images-crafted";
-    }
-
-    /** The family builds its images; the one input only numbers them. */
-    @Override
-    public List<Path> inputs() {
-        return List.of(TestSupport.sourceDir().resolve("tests/fixtures/images/animated.gif"));
-    }
-
-    @Override
-    public int systematicCount(byte[] input) {
-        return EDGES.size();
-    }
-
-    @Override
-    public Mutation systematic(byte[] input, int k) {
-        Edge edge = EDGES.get(k);
-        return new Mutation("edge", edge.detail(), edge.image().get());
+    public CraftedImageMutations() {
+        super("images-crafted", TestSupport.sourceDir().resolve("tests/fixtures/images/animated.gif"), edges());
     }
 
     private static List<Edge> edges() {

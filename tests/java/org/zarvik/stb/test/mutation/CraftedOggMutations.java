@@ -1,6 +1,5 @@
 package org.zarvik.stb.test.mutation;
 
-import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
@@ -20,43 +19,26 @@ import org.zarvik.stb.test.TestSupport;
  * each of its edge values; the random ones draw a whole description, then sometimes flip a byte.
  * Each stream goes through {@link VorbisMutations#exercise}.
  */
-public final class CraftedOggMutations implements MutationFamily {
-    /** One field of the description set to one value. */
-    record Edge(String detail, Consumer<OggCraft.Stream> change) {}
-
-    static final List<Edge> EDGES = edges();
-
+public final class CraftedOggMutations extends BuiltFamily {
     private final VorbisMutations exercise = new VorbisMutations();
 
-    @Override
-    public String name() {
-        return "ogg-crafted";
+    public CraftedOggMutations() {
+        super("ogg-crafted", TestSupport.sourceDir().resolve("tests/fixtures/crafted/vorbis_first_frame_temp.ogg"),
+                edges());
     }
 
-    /** The family builds its streams; the one input only numbers them. */
-    @Override
-    public List<Path> inputs() {
-        return List.of(TestSupport.sourceDir().resolve("tests/fixtures/crafted/vorbis_first_frame_temp.ogg"));
-    }
-
-    @Override
-    public int systematicCount(byte[] input) {
-        return EDGES.size();
-    }
-
-    @Override
-    public Mutation systematic(byte[] input, int k) {
-        Edge edge = EDGES.get(k);
-        return new Mutation("edge", edge.detail(), new OggCraft.Stream().with(edge.change()).bytes());
+    /** A stream of the default description with one field changed. */
+    private static Edge edge(String detail, Consumer<OggCraft.Stream> change) {
+        return new Edge(detail, () -> new OggCraft.Stream().with(change).bytes());
     }
 
     private static List<Edge> edges() {
         List<Edge> edges = new ArrayList<>();
         for (int channels : new int[] {0, 1, 2, 16, 17, 255}) {
-            edges.add(new Edge("channels " + channels, s -> s.channels = channels));
+            edges.add(edge("channels " + channels, s -> s.channels = channels));
         }
         for (int[] logs : new int[][] {{0, 0}, {5, 8}, {6, 6}, {13, 13}, {12, 14}, {15, 15}, {11, 8}}) {
-            edges.add(new Edge("block sizes 2^" + logs[0] + ", 2^" + logs[1], s -> {
+            edges.add(edge("block sizes 2^" + logs[0] + ", 2^" + logs[1], s -> {
                 s.blockLog0 = logs[0];
                 s.blockLog1 = logs[1];
             }));
@@ -66,41 +48,41 @@ public final class CraftedOggMutations implements MutationFamily {
         for (int[] shape : shapes) {
             for (int lookup = 0; lookup <= 3; lookup++) {
                 int type = lookup;
-                edges.add(new Edge("codebook " + shape[0] + " x " + shape[1] + " lookup " + type,
+                edges.add(edge("codebook " + shape[0] + " x " + shape[1] + " lookup " + type,
                         s -> s.codebooks = List.of(Codebook.scalar(2), new Codebook(shape[0], shape[1], type, 16))));
             }
         }
-        edges.add(new Edge("256 codebooks", s -> s.codebooks = new ArrayList<>(java.util.Collections.nCopies(256, Codebook.scalar(4)))));
+        edges.add(edge("256 codebooks", s -> s.codebooks = new ArrayList<>(java.util.Collections.nCopies(256, Codebook.scalar(4)))));
         int[][] residues = {{0, 0, 0, 1, 1, 0}, {1, 256, 0, 16, 1, 0}, {2, 0, 0xffffff, 1, 64, 0}, {3, 0, 256, 16, 1, 0},
             {0, 0, 256, 1 << 24, 1, 0}, {2, 0xfffff0, 0xffffff, 1, 1, 0}, {1, 0, 256, 16, 1, 1}, {0, 0, 256, 16, 1, 255}};
         for (int[] r : residues) {
-            edges.add(new Edge("residue " + Arrays.toString(r),
+            edges.add(edge("residue " + Arrays.toString(r),
                     s -> s.residues = List.of(new Residue(r[0], r[1], r[2], r[3], r[4], r[5]))));
         }
         for (int submaps = 1; submaps <= 16; submaps += 5) {
             int n = submaps;
-            edges.add(new Edge(n + " submaps, floor past the count", s -> {
+            edges.add(edge(n + " submaps, floor past the count", s -> {
                 int[] floors = new int[n];
                 floors[n - 1] = n;
                 s.floors = n;
                 s.mappings = List.of(new Mapping(floors, new int[n], new int[] {n - 1}));
             }));
         }
-        edges.add(new Edge("residue index past the count", s -> s.mappings = List.of(new Mapping(new int[] {0}, new int[] {1}, new int[1]))));
-        edges.add(new Edge("mux past the submaps", s -> {
+        edges.add(edge("residue index past the count", s -> s.mappings = List.of(new Mapping(new int[] {0}, new int[] {1}, new int[1]))));
+        edges.add(edge("mux past the submaps", s -> {
             s.channels = 2;
             s.mappings = List.of(new Mapping(new int[] {0, 0}, new int[] {0, 0}, new int[] {0, 2}));
         }));
-        edges.add(new Edge("mode mapping past the count", s -> s.modes = new int[][] {{0, 1}}));
-        edges.add(new Edge("64 modes of long blocks", s -> {
+        edges.add(edge("mode mapping past the count", s -> s.modes = new int[][] {{0, 1}}));
+        edges.add(edge("64 modes of long blocks", s -> {
             s.modes = new int[64][];
             Arrays.fill(s.modes, new int[] {1, 0});
         }));
         for (int floors : new int[] {1, 64}) {
-            edges.add(new Edge(floors + " floors", s -> s.floors = floors));
+            edges.add(edge(floors + " floors", s -> s.floors = floors));
         }
         for (int pageBytes : new int[] {1, 254, 255, 256}) {
-            edges.add(new Edge("pages of " + pageBytes + " bytes", s -> {
+            edges.add(edge("pages of " + pageBytes + " bytes", s -> {
                 s.codebooks = List.of(Codebook.scalar(2), Codebook.scalar(600));
                 s.pageBytes = pageBytes;
             }));
@@ -109,15 +91,15 @@ public final class CraftedOggMutations implements MutationFamily {
             for (int flags = 0; flags < 8; flags++) {
                 int[] pageFlags = {-1, -1, -1, -1};
                 pageFlags[page] = flags;
-                edges.add(new Edge("page " + page + " flags " + flags, s -> {
+                edges.add(edge("page " + page + " flags " + flags, s -> {
                     s.codebooks = List.of(Codebook.scalar(2), Codebook.scalar(600));
                     s.pageBytes = 300;
                     s.pageFlags = pageFlags;
                 }));
             }
         }
-        edges.add(new Edge("no audio", s -> s.audioPackets = 0));
-        edges.add(new Edge("a vendor string over pages", s -> {
+        edges.add(edge("no audio", s -> s.audioPackets = 0));
+        edges.add(edge("a vendor string over pages", s -> {
             s.vendor = "v".repeat(70000);
             s.pageBytes = 4000;
         }));
