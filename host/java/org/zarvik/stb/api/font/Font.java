@@ -656,15 +656,20 @@ public final class Font implements AutoCloseable {
     public Box glyphBitmapBox(int glyph, float scaleX, float scaleY, float shiftX, float shiftY) {
         life.acquire();
         try {
-            checkGlyph(glyph);
-            checkScale("scale x", scaleX);
-            checkScale("scale y", scaleY);
-            checkShift("shift x", shiftX);
-            checkShift("shift y", shiftY);
+            checkPlacement(glyph, scaleX, scaleY, shiftX, shiftY);
             return bitmapBox(glyph, scaleX, scaleY, shiftX, shiftY);
         } finally {
             life.release();
         }
+    }
+
+    /** Checks a glyph and the scale and subpixel shift it is drawn at. */
+    private void checkPlacement(int glyph, float scaleX, float scaleY, float shiftX, float shiftY) {
+        checkGlyph(glyph);
+        checkScale("scale x", scaleX);
+        checkScale("scale y", scaleY);
+        checkShift("shift x", shiftX);
+        checkShift("shift y", shiftY);
     }
 
     private Box bitmapBox(int glyph, float scaleX, float scaleY, float shiftX, float shiftY) {
@@ -802,11 +807,7 @@ public final class Font implements AutoCloseable {
     public GlyphBitmap glyphBitmap(int glyph, float scaleX, float scaleY, float shiftX, float shiftY) {
         life.acquire();
         try {
-            checkGlyph(glyph);
-            checkScale("scale x", scaleX);
-            checkScale("scale y", scaleY);
-            checkShift("shift x", shiftX);
-            checkShift("shift y", shiftY);
+            checkPlacement(glyph, scaleX, scaleY, shiftX, shiftY);
             Box box = bitmapBox(glyph, scaleX, scaleY, shiftX, shiftY);
             checkBitmapSize(glyph, box.width(), box.height(), "the bitmap");
             GlyphWork.checkGlyph(this, glyph, scaleX, scaleY, shiftX, shiftY, box, "the bitmap");
@@ -859,11 +860,7 @@ public final class Font implements AutoCloseable {
             int oversampleX, int oversampleY) {
         life.acquire();
         try {
-            checkGlyph(glyph);
-            checkScale("scale x", scaleX);
-            checkScale("scale y", scaleY);
-            checkShift("shift x", shiftX);
-            checkShift("shift y", shiftY);
+            checkPlacement(glyph, scaleX, scaleY, shiftX, shiftY);
             Checks.range("oversample x", oversampleX, 1, STBTruetype.STBTT_MAX_OVERSAMPLE);
             Checks.range("oversample y", oversampleY, 1, STBTruetype.STBTT_MAX_OVERSAMPLE);
             Box box = bitmapBox(glyph, scaleX, scaleY, shiftX, shiftY);
@@ -1113,11 +1110,7 @@ public final class Font implements AutoCloseable {
             int oversampleY, ByteBuffer buffer, byte[] array, int offset, int width, int height, int strideBytes) {
         life.acquire();
         try {
-            checkGlyph(glyph);
-            checkScale("scale x", scaleX);
-            checkScale("scale y", scaleY);
-            checkShift("shift x", shiftX);
-            checkShift("shift y", shiftY);
+            checkPlacement(glyph, scaleX, scaleY, shiftX, shiftY);
             checkBitmapSize(glyph, width, height, "the area");
             if (strideBytes < width) {
                 throw new IllegalArgumentException("strideBytes " + strideBytes + " is smaller than the area's width "
