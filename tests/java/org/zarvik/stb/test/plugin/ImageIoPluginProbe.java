@@ -670,9 +670,15 @@ public final class ImageIoPluginProbe {
                 bytes = Arrays.copyOf(bytes, random.nextInt(bytes.length));
             }
             ImageReader reader = ImageIO.getImageReadersByFormatName(f.format()).next();
+            ImageReadParam param = reader.getDefaultReadParam();
+            if (param instanceof StbImageReadParam limits) {
+                // a damaged size makes stb decode that many pixels before the data's end shows
+                // (seconds natively at the default limit, far longer emulated): keep each read small
+                limits.setMaxPixels(1 << 16);
+            }
             try (ImageInputStream in = ImageIO.createImageInputStream(new ByteArrayInputStream(bytes))) {
                 reader.setInput(in);
-                reader.read(0);
+                reader.read(0, param);
                 images++;
             } catch (IOException e) {
                 expect(e.getMessage() != null && !e.getMessage().isEmpty(), "an IOException without a message: " + e);
