@@ -14,8 +14,8 @@ import org.zarvik.stb.api.internal.Checks;
  * in-memory decode. A page of another logical stream that starts with a Vorbis identification
  * header, once the current one has its headers, starts a new chain: a new decoder, whose PCM
  * follows if its channels and rate are the same (an IOException otherwise). Pages of other
- * streams multiplexed with it are passed over. Where bytes were damaged or pages lost (no valid
- * page, or a gap in the page sequence), the decoder is flushed and resumes at the next page.
+ * streams multiplexed with it are passed over. Where pages were lost (a gap in the page sequence,
+ * as a damaged page that fails its CRC leaves), the decoder is flushed and resumes at the next page.
  *
  * <p>Thread safety: one thread reads at a time; {@link #close()} may run on any thread at any
  * time, and a read in flight then ends with an IOException.
@@ -203,12 +203,16 @@ final class PushPcmStream extends InputStream {
         return new IOException(message);
     }
 
-    /** Feeds the current page of the stream's own serial; flushes first where bytes or pages were lost. */
+    /**
+     * Feeds the current page of the stream's own serial; flushes first where pages were lost (a
+     * damaged page fails its CRC and leaves a gap in the sequence). Bytes between whole pages
+     * break no packet, so they alone do not flush.
+     */
     private void feedPage(VorbisPushDecoder d) {
         int expected = sequence + 1;
         sequence = pages.sequence();
         lastPageSeen |= (pages.flags() & OggPages.LAST) != 0;
-        if ((pages.skippedBefore() > 0 || sequence != expected) && d.headersRead()) {
+        if (sequence != expected && d.headersRead()) {
             d.flush();
         }
         d.feed(pages.array(), pages.pageStart(), pages.pageLength());

@@ -113,8 +113,8 @@ public final class VorbisPushDecoder implements AutoCloseable {
      * the same bytes.
      *
      * <p>The source is read in Ogg pages, each checked against its CRC: bytes that make no valid
-     * page are passed over, and where bytes or pages were lost the decoder resumes at the next
-     * page, as stb resynchronises. A new logical stream (a chained stream, as radio stations send
+     * page are passed over, and where pages were lost (a gap in the page sequence) the decoder
+     * resumes at the next page, as stb resynchronises. A new logical stream (a chained stream, as radio stations send
      * one per title) is decoded with a new decoder and follows seamlessly if it has the same
      * channels and rate; otherwise, or for a chained stream of another codec, reading fails with
      * an {@link IOException} after the audio before it. Pages of other streams multiplexed with
