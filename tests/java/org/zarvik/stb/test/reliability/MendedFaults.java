@@ -26,6 +26,7 @@ import org.zarvik.stb.host.FontCheck;
 import org.zarvik.stb.host.Layouts.StbrpContext;
 import org.zarvik.stb.host.Layouts.StbrpNode;
 import org.zarvik.stb.host.Layouts.StbrpRect;
+import org.zarvik.stb.host.Layouts.StbttVertex;
 import org.zarvik.stb.test.fixture.CountingAllocators;
 import org.zarvik.stb.test.fixture.FontBuilder;
 import org.zarvik.stb.test.fixture.HeapUsage;
@@ -76,6 +77,7 @@ final class MendedFaults {
         CASES.put("cffFontDictPastTheArray", new Case(MendedFaults::cffFontDictPastTheArray, List.of()));
         CASES.put("bakeGlyphWiderThanTheAtlas", new Case(MendedFaults::bakeGlyphWiderThanTheAtlas, List.of()));
         CASES.put("cffCharstringOperationLimit", new Case(MendedFaults::cffCharstringOperationLimit, List.of()));
+        CASES.put("glyphVerticesSecondControlPoint", new Case(MendedFaults::glyphVerticesSecondControlPoint, List.of()));
     }
 
     public static void main(String[] args) {
@@ -807,6 +809,40 @@ final class MendedFaults {
                 assertEquals(c[2], count, c[0] + " deep, " + c[1] + " calls each");
             }
         }
+        assertEquals(0, CountingAllocators.liveBlocks());
+    }
+
+    /**
+     * Every vertex of a raw outline is written whole: a move, line or quadratic curve has a second
+     * control point of 0 and a padding byte of 0 (TrueType outlines and the vertices stb closes
+     * contours with held heap bytes there), on every glyph of the fixture fonts, CFF included.
+     */
+    static void glyphVerticesSecondControlPoint() {
+        Path[] files = {Fonts.DEJAVU_SANS, Fonts.fixture("kern.ttf"), Fonts.fixture("cff.otf"),
+            Fonts.fixture("no-os2.ttf"), Fonts.fixture("svg.ttf")};
+        int checked = 0, cubic = 4; // STBTT_vcubic
+        for (Path file : files) {
+            try (Fonts.Loaded font = new Fonts.Loaded(file);
+                    org.zarvik.stb.api.font.Font api = org.zarvik.stb.api.font.Font.of(font.bytes);
+                    NativeBlock pointer = new NativeBlock(8)) {
+                for (int glyph = 0; glyph < api.glyphCount(); glyph++) {
+                    int count = STBTruetype.nstbtt_GetGlyphShape(font.info, glyph, pointer.address);
+                    long outline = NativeMemory.getAddress(pointer.address);
+                    for (int i = 0; i < count; i++) {
+                        long v = outline + (long) StbttVertex.SIZEOF * i;
+                        if (NativeMemory.getByte(v + StbttVertex.TYPE) != cubic) {
+                            String what = file.getFileName() + ", glyph " + glyph + ", vertex " + i;
+                            assertEquals(0, NativeMemory.getShort(v + StbttVertex.CX1), what + ": cx1");
+                            assertEquals(0, NativeMemory.getShort(v + StbttVertex.CY1), what + ": cy1");
+                            assertEquals(0, NativeMemory.getByte(v + StbttVertex.PADDING), what + ": padding");
+                            checked++;
+                        }
+                    }
+                    STBTruetype.nstbtt_FreeShape(font.info, outline);
+                }
+            }
+        }
+        assertTrue(checked > 10000, "vertices checked: " + checked);
         assertEquals(0, CountingAllocators.liveBlocks());
     }
 
