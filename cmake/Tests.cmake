@@ -61,7 +61,7 @@ if(BUILD_TESTING)
     string(REPLACE "/" "." class "${class}")
     string(REGEX REPLACE "^org\\.zarvik\\.stb\\.test\\." "" name "${class}")
     add_test(NAME java.${name}
-             COMMAND ${ZARVIK_JAVA} ${test_properties} -Xcheck:jni
+             COMMAND ${ZARVIK_JAVA} @${CMAKE_SOURCE_DIR}/tests/jvm.options ${test_properties} -Xcheck:jni
                      -jar ${JUNIT_CONSOLE} --disable-banner --details=tree --fail-if-no-tests
                      -cp "${test_classpath}" --select-class ${class})
   endforeach()

@@ -267,8 +267,9 @@ class DecodeOptionsTest {
         assumeTrue(Files.isExecutable(java25) && TestSupport.emulator().isEmpty(), "needs the JDK 25 of x86-64");
         Path probe = TestSupport.workDir("decode-options").resolve("VirtualDecodes.java");
         Files.writeString(probe, VIRTUAL_THREADS);
-        List<String> command = new ArrayList<>(List.of(java25.toString(), "-Djava.awt.headless=true",
-                "-XX:-CreateCoredumpOnCrash", "-Djdk.virtualThreadScheduler.parallelism=4"));
+        List<String> command = new ArrayList<>(List.of(java25.toString()));
+        command.addAll(ChildVm.settings());
+        command.add("-Djdk.virtualThreadScheduler.parallelism=4");
         command.addAll(ChildVm.forwarded("zarvik.stb.library", "zarvik.stb.hostsupport"));
         command.addAll(List.of("-cp", System.getProperty("zarvik.stb.cli"), probe.toString(),
                 TestSupport.sourceDir().resolve("tests/fixtures/images/rgba.png").toString()));

@@ -213,14 +213,14 @@ class CraftedFontsTest {
     }
 
     static List<String> probe(String... args) {
-        List<String> options = new ArrayList<>(List.of("-Xmx256m", "-XX:-CreateCoredumpOnCrash",
+        List<String> options = new ArrayList<>(List.of("-Xmx256m",
                 "-XX:ErrorFile=" + TestSupport.workDir("crafted-fonts").resolve("hs_err_%p.log")));
         return ChildVm.testMain(options, CraftedFontProbe.class, args);
     }
 
     static List<String> cli(String... args) {
-        List<String> command = new ArrayList<>(ChildVm.launcher());
-        command.addAll(List.of("-Djava.awt.headless=true", "-Xmx256m", "-XX:-CreateCoredumpOnCrash"));
+        List<String> command = new ArrayList<>(ChildVm.jvm());
+        command.add("-Xmx256m");
         command.addAll(ChildVm.forwarded("zarvik.stb.library", "zarvik.stb.hostsupport"));
         command.addAll(List.of("-cp", System.getProperty("zarvik.stb.cli"), "org.zarvik.stb.cli.Main"));
         command.addAll(List.of(args));
