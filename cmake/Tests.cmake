@@ -1,5 +1,5 @@
 # The test suite (-DZARVIK_TESTS=ON): the JUnit classes of tests/java, each one CTest test
-# java.<Class>; the tests' native fixtures (never shipped); the checks of the built library
+# java.<layer>.<Class>; the tests' native fixtures (never shipped); the checks of the built library
 # (tests/artifact) and of what ships (tests/packaging); and the environment every test runs in.
 
 set(BUILD_TESTING ${ZARVIK_TESTS})   # include(CTest)'s option follows ZARVIK_TESTS
@@ -49,7 +49,8 @@ if(BUILD_TESTING)
       "-Dzarvik.stb.cli=$<TARGET_PROPERTY:zarvik_stb_cli,JAR_FILE>:$<TARGET_PROPERTY:zarvik_stb_java,JAR_FILE>"
       "-Dzarvik.stb.testclasspath=${test_classpath}:${JUNIT_CONSOLE}")
 
-  # One CTest test per JUnit class, so that CTest's summary covers the whole suite.
+  # One CTest test per JUnit class, so that CTest's summary covers the whole suite: the class's
+  # name below org.zarvik.stb.test, its layer first (java.api.FontApiTest, java.raw.ZlibDecodeTest).
   foreach(source IN LISTS test_java)
     get_filename_component(name "${source}" NAME_WE)
     if(NOT name MATCHES "Test$")
@@ -58,8 +59,9 @@ if(BUILD_TESTING)
     file(RELATIVE_PATH relative "${CMAKE_SOURCE_DIR}/tests/java" "${source}")
     string(REGEX REPLACE "\\.java$" "" class "${relative}")
     string(REPLACE "/" "." class "${class}")
+    string(REGEX REPLACE "^org\\.zarvik\\.stb\\.test\\." "" name "${class}")
     add_test(NAME java.${name}
-             COMMAND ${ZARVIK_JAVA} ${test_properties} -Xcheck:jni
+             COMMAND ${ZARVIK_JAVA} @${CMAKE_SOURCE_DIR}/tests/jvm.options ${test_properties} -Xcheck:jni
                      -jar ${JUNIT_CONSOLE} --disable-banner --details=tree --fail-if-no-tests
                      -cp "${test_classpath}" --select-class ${class})
   endforeach()

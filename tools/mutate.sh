@@ -12,4 +12,4 @@ jobs=$(( $(nproc) / 2 ))
 [ "$jobs" -ge 1 ] || jobs=1
 exec java -Dzarvik.stb.library=out/libzarvik_stb.so -Dzarvik.stb.hostsupport=out/libzarvik_hostsupport.so \
   -Dzarvik.stb.source=. -cp out/zarvik-stb-tests.jar:out/zarvik-stb.jar \
-  org.zarvik.stb.test.mutation.MutationRun --seconds "$seconds" --jobs "$jobs" --crash-dir out/mutation-crashes "$@"
+  org.zarvik.stb.test.reliability.mutation.MutationRun --seconds "$seconds" --jobs "$jobs" --crash-dir out/mutation-crashes "$@"

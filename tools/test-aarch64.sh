@@ -12,4 +12,4 @@ ctest --test-dir out-aarch64 --output-on-failure -j "$(nproc)"
 
 cmake -S . -B out -DZARVIK_AARCH64_BUILD="$PWD/out-aarch64"
 cmake --build out -j "$(nproc)"
-ctest --test-dir out --output-on-failure -j "$(nproc)" -R '^(java\.(JarLoadingTest|PackagingTest)|packaging\.)'
+ctest --test-dir out --output-on-failure -j "$(nproc)" -R '^(java\.packaging\.(JarLoadingTest|ShippedJarsTest)|packaging\.)'

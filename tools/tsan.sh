@@ -2,7 +2,7 @@
 # Runs the concurrency test (or the JUnit classes named) against a ThreadSanitizer build of the
 # library, the host support and the tests' fixture library (out-tsan/, -DZARVIK_TSAN=ON) inside the JVM, with GCC's TSan
 # runtime preloaded. Fails when a test fails or TSan reports anything.
-#   tools/tsan.sh [TEST_CLASS...]      default: ConcurrencyTest
+#   tools/tsan.sh [TEST_CLASS...]      default: reliability.ConcurrencyTest (names below org.zarvik.stb.test)
 set -euo pipefail
 source "$(dirname "$0")/env.sh"   # installs what is missing, configures and builds out/ (the test jars)
 cmake --build out -j "${BUILD_JOBS:-6}" --target test_jars >/dev/null
@@ -14,7 +14,7 @@ cmake --build out-tsan -j "${BUILD_JOBS:-6}" --target zarvik_stb zarvik_hostsupp
 runtime=$(gcc -print-file-name=libtsan.so)
 [ -f "$runtime" ] || { echo "no TSan runtime ($runtime)" >&2; exit 1; }
 classes=("$@")
-[ ${#classes[@]} -gt 0 ] || classes=(ConcurrencyTest)
+[ ${#classes[@]} -gt 0 ] || classes=(reliability.ConcurrencyTest)
 selectors=()
 for c in "${classes[@]}"; do selectors+=(--select-class "org.zarvik.stb.test.$c"); done
 log=out-tsan/tsan.log

@@ -730,7 +730,7 @@ public final class Font implements AutoCloseable {
                 for (int i = 0; i < count; i++) {
                     int at = 14 * i;
                     GlyphVertex.Type type = types[Math.max(0, Math.min(types.length - 1, view.get(at + 12) - 1))];
-                    // stb sets the second control point of cubic steps only: elsewhere it is uninitialised heap
+                    // the second control point belongs to cubic steps only (the build's stb writes 0 elsewhere)
                     boolean cubic = type == GlyphVertex.Type.CUBIC;
                     shape.add(new GlyphVertex(type, view.getShort(at), view.getShort(at + 2), view.getShort(at + 4),
                             view.getShort(at + 6), cubic ? view.getShort(at + 8) : 0, cubic ? view.getShort(at + 10) : 0));

@@ -46,8 +46,8 @@ import org.zarvik.stb.imageio.StbImageReader;
 import org.zarvik.stb.imageio.StbImageReaderSpi;
 import org.zarvik.stb.imageio.StbImageWriter;
 import org.zarvik.stb.imageio.StbImageWriterSpi;
-import org.zarvik.stb.test.ImageFixtures;
-import org.zarvik.stb.test.TestSupport;
+import org.zarvik.stb.test.support.ImageFixtures;
+import org.zarvik.stb.test.support.TestSupport;
 
 /**
  * The ImageIO plug-ins as a program with only the jar on its class path uses them: through

@@ -9,8 +9,8 @@ import java.util.ArrayList;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
-import org.zarvik.stb.test.ChildVm;
-import org.zarvik.stb.test.TestSupport;
+import org.zarvik.stb.test.support.ChildVm;
+import org.zarvik.stb.test.support.TestSupport;
 
 /**
  * Runs a probe's main class in a child JVM whose class path is zarvik-stb.jar and the test classes

@@ -117,7 +117,9 @@ public final class SoundPluginProbe {
         }
         try (audio) {
             int frameSize = audio.getFormat().getFrameSize();
-            expectEquals((long) expected.length / frameSize, audio.getFrameLength(), "frame length");
+            // a stream is decoded as it is read: its length is not known
+            long frames = source.equals("stream") ? AudioSystem.NOT_SPECIFIED : (long) expected.length / frameSize;
+            expectEquals(frames, audio.getFrameLength(), "frame length");
             // reads of odd sizes, so chunks and frames are crossed
             ByteArrayOutputStream read = new ByteArrayOutputStream();
             byte[] buffer = new byte[frameSize * 997];

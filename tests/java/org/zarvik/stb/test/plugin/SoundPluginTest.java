@@ -13,9 +13,9 @@ import javax.sound.sampled.AudioInputStream;
 import javax.sound.sampled.AudioSystem;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.MethodSource;
-import org.zarvik.stb.test.ChildVm;
-import org.zarvik.stb.test.CliRunner;
-import org.zarvik.stb.test.TestSupport;
+import org.zarvik.stb.test.support.ChildVm;
+import org.zarvik.stb.test.support.CliRunner;
+import org.zarvik.stb.test.support.TestSupport;
 
 /**
  * The Ogg Vorbis reader in a child JVM with only zarvik-stb.jar (and the probe) on the class path:

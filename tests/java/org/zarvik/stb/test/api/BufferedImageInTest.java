@@ -1,0 +1,137 @@
+package org.zarvik.stb.test.api;
+
+import static org.junit.jupiter.api.Assertions.assertArrayEquals;
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertThrows;
+
+import java.awt.image.BufferedImage;
+import java.awt.image.IndexColorModel;
+import java.nio.ByteBuffer;
+import java.util.stream.Stream;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.Arguments;
+import org.junit.jupiter.params.provider.MethodSource;
+import org.zarvik.stb.api.image.Image;
+import org.zarvik.stb.api.image.ImageDecoder;
+import org.zarvik.stb.api.image.ImageWriter;
+import org.zarvik.stb.api.image.PixelData;
+import org.zarvik.stb.api.image.PixelType;
+import org.zarvik.stb.api.image.Resizer;
+
+/** Java images into the API: an Image made from any BufferedImage, and the writers fed through PixelData. */
+class BufferedImageInTest {
+    private static byte[] bytes(Image image) {
+        byte[] out = new byte[(int) image.byteSize()];
+        image.pixels().get(out);
+        return out;
+    }
+
+    static Stream<Arguments> decodedKinds() {
+        return Stream.of(Arguments.of(PixelType.UINT8, 1), Arguments.of(PixelType.UINT8, 2),
+                Arguments.of(PixelType.UINT8, 3), Arguments.of(PixelType.UINT8, 4), Arguments.of(PixelType.UINT16, 1),
+                Arguments.of(PixelType.UINT16, 4), Arguments.of(PixelType.FLOAT, 3), Arguments.of(PixelType.FLOAT, 2));
+    }
+
+    /** Every BufferedImage that an Image gives comes back as the same pixels. */
+    @ParameterizedTest(name = "{0} x{1}")
+    @MethodSource("decodedKinds")
+    void anImagesOwnBufferedImageComesBackUnchanged(PixelType type, int channels) {
+        try (Image decoded = ImageDecoder.standard().decode(ApiSamples.pngRgba(13, 9), type, channels);
+                Image back = Image.of(decoded.toBufferedImage())) {
+            assertEquals(type, back.type());
+            assertEquals(channels, back.channels());
+            assertEquals(13, back.width());
+            assertEquals(9, back.height());
+            assertArrayEquals(bytes(decoded), bytes(back));
+        }
+    }
+
+    static BufferedImage painted(int kind) {
+        BufferedImage image = new BufferedImage(5, 4, kind);
+        for (int y = 0; y < 4; y++) {
+            for (int x = 0; x < 5; x++) {
+                image.setRGB(x, y, (x * 50) << 16 | (y * 60) << 8 | (x + y) * 20 | (kind == BufferedImage.TYPE_INT_RGB
+                        || kind == BufferedImage.TYPE_3BYTE_BGR ? 0xff : 0x80 + x * 20) << 24);
+            }
+        }
+        return image;
+    }
+
+    static Stream<Arguments> javaKinds() {
+        IndexColorModel palette = new IndexColorModel(2, 3, new byte[] {0, (byte) 200, 10},
+                new byte[] {0, 100, (byte) 250}, new byte[] {0, 50, 30});
+        BufferedImage indexed = new BufferedImage(3, 2, BufferedImage.TYPE_BYTE_INDEXED, palette);
+        indexed.getRaster().setSamples(0, 0, 3, 2, 0, new int[] {0, 1, 2, 2, 1, 0});
+        return Stream.of(
+                Arguments.of("packed RGB ints", painted(BufferedImage.TYPE_INT_RGB), 3),
+                Arguments.of("packed ARGB ints", painted(BufferedImage.TYPE_INT_ARGB), 4),
+                Arguments.of("premultiplied ARGB ints", painted(BufferedImage.TYPE_INT_ARGB_PRE), 4),
+                Arguments.of("BGR bytes", painted(BufferedImage.TYPE_3BYTE_BGR), 3),
+                Arguments.of("indexed colours", indexed, 3));
+    }
+
+    /** Other kinds become 8-bit RGB or straight RGBA, the values getRGB gives. */
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("javaKinds")
+    void otherKindsBecomeTheColoursGetRgbGives(String name, BufferedImage image, int channels) {
+        int w = image.getWidth(), h = image.getHeight();
+        byte[] expected = new byte[w * h * channels];
+        for (int i = 0; i < w * h; i++) {
+            int argb = image.getRGB(i % w, i / w);
+            int[] values = {argb >> 16 & 0xff, argb >> 8 & 0xff, argb & 0xff, argb >>> 24};
+            for (int c = 0; c < channels; c++) {
+                expected[i * channels + c] = (byte) values[c];
+            }
+        }
+        try (Image made = Image.of(image)) {
+            assertEquals(channels, made.channels());
+            assertEquals(PixelType.UINT8, made.type());
+            assertArrayEquals(expected, bytes(made), name);
+            try (Image decoded = ImageDecoder.standard().decode(ImageWriter.PNG.encode(PixelData.of(image)))) {
+                assertArrayEquals(expected, bytes(decoded), name + ", written as PNG");
+            }
+            try (Image bigger = Resizer.standard().resize(made, w * 2, h * 2)) {
+                assertEquals(channels, bigger.channels(), "an Image from Java resizes like any other");
+            }
+        }
+    }
+
+    @Test
+    void sixteenBitSamplesAreRoundedToEightBitsForTheWriters() {
+        BufferedImage grey = new BufferedImage(3, 1, BufferedImage.TYPE_USHORT_GRAY);
+        grey.getRaster().setSamples(0, 0, 3, 1, 0, new int[] {0, 32896, 65535});
+        try (Image decoded = ImageDecoder.standard().decode(ImageWriter.PNG.encode(PixelData.of(grey)))) {
+            assertEquals(1, decoded.channels());
+            assertArrayEquals(new byte[] {0, (byte) 128, (byte) 255}, bytes(decoded));
+        }
+        try (Image wide = Image.of(grey)) {
+            assertEquals(PixelType.UINT16, wide.type());
+            ByteBuffer pixels = wide.pixels();
+            assertEquals((short) 32896, pixels.getShort(2));
+        }
+    }
+
+    @Test
+    void floatImagesAreWrittenAsHdr() {
+        try (Image decoded = ImageDecoder.standard().decode(ApiSamples.pngRgba(6, 5), PixelType.FLOAT, 3);
+                Image hdr = ImageDecoder.standard().decode(ImageWriter.HDR.encode(PixelData.of(
+                        decoded.toBufferedImage())), PixelType.FLOAT, 3)) {
+            assertEquals(6, hdr.width());
+            float[] want = new float[6 * 5 * 3], got = new float[want.length];
+            decoded.pixels().asFloatBuffer().get(want);
+            hdr.pixels().asFloatBuffer().get(got);
+            for (int i = 0; i < want.length; i++) {
+                int pixel = i / 3 * 3;
+                float largest = Math.max(want[pixel], Math.max(want[pixel + 1], want[pixel + 2]));
+                assertEquals(want[i], got[i], largest / 64 + 1e-6f, "value " + i + " within HDR's shared exponent");
+            }
+        }
+    }
+
+    @Test
+    void nullIsRefused() {
+        assertThrows(NullPointerException.class, () -> Image.of(null));
+        assertThrows(NullPointerException.class, () -> PixelData.of((BufferedImage) null));
+    }
+}

@@ -1,0 +1,161 @@
+package org.zarvik.stb.test.api;
+
+import static org.junit.jupiter.api.Assertions.assertArrayEquals;
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertThrows;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import java.util.stream.IntStream;
+import java.util.stream.Stream;
+import org.junit.jupiter.api.AfterAll;
+import org.junit.jupiter.api.BeforeAll;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.Arguments;
+import org.junit.jupiter.params.provider.MethodSource;
+import org.zarvik.stb.api.font.Font;
+import org.zarvik.stb.api.font.GlyphAtlas;
+import org.zarvik.stb.api.font.PackedAtlas;
+import org.zarvik.stb.api.font.Quad;
+import org.zarvik.stb.test.support.Fonts;
+import org.zarvik.stb.test.support.Mistakes;
+
+/** A glyph atlas grown add by add, against atlases packed at once, and what did not fit. */
+class GlyphAtlasTest {
+    private static Font sans;
+    private static Font bold;
+    private static final int[] UPPER = IntStream.rangeClosed('A', 'Z').toArray();
+    private static final int[] LOWER = IntStream.rangeClosed('a', 'z').toArray();
+
+    @BeforeAll
+    static void open() {
+        sans = Font.of(Fonts.read(Fonts.DEJAVU_SANS));
+        bold = Font.of(Fonts.read(Fonts.DEJAVU_DIR.resolve("DejaVuSans-Bold.ttf")));
+    }
+
+    @AfterAll
+    static void close() {
+        sans.close();
+        bold.close();
+    }
+
+    @Test
+    void growingAddByAddGivesTheAtlasPackedAtOnce() {
+        try (GlyphAtlas grown = GlyphAtlas.create(256, 128, 1);
+                PackedAtlas first = PackedAtlas.builder(256, 128).oversampling(2, 2).addCodepoints(sans, 20, UPPER)
+                        .build();
+                PackedAtlas both = PackedAtlas.builder(256, 128).oversampling(2, 2).addCodepoints(sans, 20, UPPER)
+                        .addCodepoints(bold, 14, LOWER).build()) {
+            GlyphAtlas.Range upper = grown.addForPixelHeight(sans, 20, 2, 2, UPPER);
+            assertArrayEquals(first.toArray(), grown.toArray(), "after the first add");
+            GlyphAtlas.Range lower = grown.addForPixelHeight(bold, 14, 2, 2, LOWER);
+            assertArrayEquals(both.toArray(), grown.toArray(), "after the second add");
+            for (int i = 0; i < UPPER.length; i++) {
+                assertEquals(both.quad(0, i, 3, 30, false), upper.quad(i, 3, 30, false), "upper " + (char) UPPER[i]);
+                assertEquals(both.quad(1, i, 3, 30, true), lower.quad(i, 3, 30, true), "lower " + (char) LOWER[i]);
+            }
+            assertEquals(0, upper.missing().length);
+            assertEquals('q', lower.codepoint(16));
+        }
+    }
+
+    @Test
+    void eachRangeHasItsOwnOversamplingAndLeavesTheEarlierOnesAlone() {
+        try (GlyphAtlas grown = GlyphAtlas.create(256, 256, 1)) {
+            GlyphAtlas.Range plain = grown.addForPixelHeight(sans, 18, 1, 1, UPPER);
+            byte[] before = grown.toArray();
+            GlyphAtlas.Range wide = grown.addForPixelHeight(sans, 18, 3, 1, UPPER);
+            byte[] after = grown.toArray();
+            for (int i = 0; i < UPPER.length; i++) {
+                Quad q = plain.quad(i, 0, 0, false);
+                for (int y = Math.round(q.t0() * 256); y < Math.round(q.t1() * 256); y++) {
+                    for (int x = Math.round(q.s0() * 256); x < Math.round(q.s1() * 256); x++) {
+                        assertEquals(before[y * 256 + x], after[y * 256 + x], "glyph " + (char) UPPER[i] + " kept");
+                    }
+                }
+                Quad w = wide.quad(i, 0, 0, false);
+                assertEquals(3 * (w.x1() - w.x0()), (w.s1() - w.s0()) * 256, 1e-3f,
+                        "three atlas pixels per screen pixel across " + (char) UPPER[i]);
+                assertEquals(w.y1() - w.y0(), (w.t1() - w.t0()) * 256, 1e-3f, "one down");
+            }
+        }
+    }
+
+    @Test
+    void emSizesAndPixelHeightsScaleAsTheFontSays() {
+        int glyph = sans.glyphIndex('H');
+        int advance = sans.glyphHMetrics(glyph).advanceWidth();
+        try (GlyphAtlas grown = GlyphAtlas.create(128, 128, 1)) {
+            Quad em = grown.addForEmSize(sans, 32, 1, 1, 'H').quad(0, 0, 0, false);
+            Quad px = grown.addForPixelHeight(sans, 32, 1, 1, 'H').quad(0, 0, 0, false);
+            assertEquals(advance * sans.scaleForEmToPixels(32), em.nextX(), 1e-3f);
+            assertEquals(advance * sans.scaleForPixelHeight(32), px.nextX(), 1e-3f);
+            assertTrue(em.nextX() > px.nextX(), "DejaVu's em is smaller than its ascent to descent");
+        }
+    }
+
+    @Test
+    void whatDidNotFitIsReportedAndTheRestKept() {
+        try (GlyphAtlas small = GlyphAtlas.create(48, 48, 1)) {
+            GlyphAtlas.Range upper = small.addForPixelHeight(sans, 20, 1, 1, UPPER);
+            int[] missing = upper.missing();
+            assertTrue(missing.length > 0 && missing.length < UPPER.length, missing.length + " left out");
+            int[] expected = IntStream.range(0, UPPER.length).filter(i -> !upper.isPacked(i)).map(i -> UPPER[i])
+                    .toArray();
+            assertArrayEquals(expected, missing);
+            Quad empty = upper.quad(IntStream.range(0, UPPER.length).filter(i -> !upper.isPacked(i)).findFirst()
+                    .getAsInt(), 0, 0, false);
+            assertEquals(empty.s0(), empty.s1(), "a glyph left out has an empty quad");
+            byte[] before = small.toArray();
+            GlyphAtlas.Range more = small.addForPixelHeight(sans, 30, 1, 1, 'W', 'M');
+            assertFalse(more.isPacked(0) && more.isPacked(1), "no room for two large glyphs");
+            int packed = 0;
+            for (int i = 0; i < UPPER.length; i++) {
+                packed += upper.isPacked(i) ? 1 : 0;
+            }
+            assertEquals(UPPER.length - missing.length, packed, "what was packed stays packed");
+            if (!more.isPacked(0) && !more.isPacked(1)) {
+                assertArrayEquals(before, small.toArray(), "an add that packs nothing renders nothing");
+            }
+            assertEquals(48, small.toBufferedImage().getWidth());
+        }
+    }
+
+    static Stream<Arguments> mistakes() {
+        GlyphAtlas atlas = GlyphAtlas.create(32, 32, 1);
+        Font closed = Font.of(Fonts.read(Fonts.DEJAVU_SANS));
+        closed.close();
+        GlyphAtlas gone = GlyphAtlas.create(8, 8, 0);
+        GlyphAtlas.Range range = gone.addForPixelHeight(sans, 4, 1, 1, 'a');
+        gone.close();
+        return Stream.of(
+                Mistakes.mistake("width 0", IllegalArgumentException.class, "atlas width 0",
+                        () -> GlyphAtlas.create(0, 8, 0)),
+                Mistakes.mistake("padding as wide as the atlas", IllegalArgumentException.class, "padding 8",
+                        () -> GlyphAtlas.create(8, 16, 8)),
+                Mistakes.mistake("oversampling 9", IllegalArgumentException.class, "oversample y 9",
+                        () -> atlas.addForPixelHeight(sans, 12, 1, 9, 'a')),
+                Mistakes.mistake("no code points", IllegalArgumentException.class, "codepoints is empty",
+                        () -> atlas.addForPixelHeight(sans, 12, 1, 1)),
+                Mistakes.mistake("code point past Unicode", IllegalArgumentException.class, "codepoints[1] 1114112",
+                        () -> atlas.addForEmSize(sans, 12, 1, 1, 'a', 0x110000)),
+                Mistakes.mistake("em size 0", IllegalArgumentException.class, "0.0",
+                        () -> atlas.addForEmSize(sans, 0, 1, 1, 'a')),
+                Mistakes.mistake("a closed font", IllegalStateException.class, "font is closed",
+                        () -> atlas.addForPixelHeight(closed, 12, 1, 1, 'a')),
+                Mistakes.mistake("an add to a closed atlas", IllegalStateException.class, "glyph atlas is closed",
+                        () -> gone.addForPixelHeight(sans, 4, 1, 1, 'b')),
+                Mistakes.mistake("a quad of a closed atlas", IllegalStateException.class, "glyph atlas is closed",
+                        () -> range.quad(0, 0, 0, false)),
+                Mistakes.mistake("a quad past the range", IndexOutOfBoundsException.class, "1",
+                        () -> range.quad(1, 0, 0, false)));
+    }
+
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("mistakes")
+    void mistakesEndInTheirException(String what, Class<? extends Throwable> type, String message,
+            org.junit.jupiter.api.function.Executable call) {
+        Mistakes.assertGivesItsException(what, type, message, call);
+    }
+}
