@@ -182,7 +182,16 @@ class VorbisAudioStreamTest {
         // no page in more than 1 MiB: not Ogg any more
         byte[] lost = concat(Arrays.copyOf(stream, middle), new byte[(1 << 20) + 100]);
         Read read = readAll(new ByteArrayInputStream(lost));
-        assertTrue(read.failure() != null && read.failure().getMessage().contains("no valid Ogg page"),
+        assertTrue(read.failure() != null && read.failure().getMessage().contains("no valid Ogg page in the 1048576 bytes"),
+                String.valueOf(read.failure()));
+        // capture patterns every 32 bytes, each claiming a page of 64 KiB: the checksum work is bounded too
+        byte[] claims = new byte[1 << 20];
+        Arrays.fill(claims, (byte) 0xff);
+        for (int at = 0; at + 5 <= claims.length; at += 32) {
+            System.arraycopy(new byte[] {'O', 'g', 'g', 'S', 0}, 0, claims, at, 5);
+        }
+        read = readAll(new ByteArrayInputStream(concat(Arrays.copyOf(stream, middle), claims, claims)));
+        assertTrue(read.failure() != null && read.failure().getMessage().contains("bytes of candidate pages"),
                 String.valueOf(read.failure()));
     }
 
