@@ -24,6 +24,7 @@ import org.zarvik.stb.api.audio.VorbisException;
 import org.zarvik.stb.api.audio.VorbisPushDecoder;
 import org.zarvik.stb.test.support.EndlessOgg;
 import org.zarvik.stb.test.support.TestSupport;
+import org.zarvik.stb.test.support.VorbisStreams;
 
 /**
  * {@link VorbisPushDecoder#audioInputStream}: the PCM of the in-memory decoder over the same bytes,
@@ -34,15 +35,8 @@ class VorbisAudioStreamTest {
         return Files.readAllBytes(TestSupport.sourceDir().resolve("tests/fixtures/vorbis/" + name + ".ogg"));
     }
 
-    /** The in-memory decoder's 16-bit samples as little-endian bytes. */
     static byte[] inMemory(byte[] stream) {
-        short[] samples = VorbisDecoder.decode(stream).samples();
-        byte[] bytes = new byte[2 * samples.length];
-        for (int i = 0; i < samples.length; i++) {
-            bytes[2 * i] = (byte) samples[i];
-            bytes[2 * i + 1] = (byte) (samples[i] >> 8);
-        }
-        return bytes;
+        return VorbisStreams.inMemoryPcm(stream);
     }
 
     /** What a read to the end gives: the PCM, and the failure that ended it, if one did. */
