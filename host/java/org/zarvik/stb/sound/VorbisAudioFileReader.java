@@ -36,6 +36,7 @@ import org.zarvik.stb.api.audio.VorbisPushDecoder;
  *   <li>a {@link File} is decoded from the file, read as needed. Its audio stream's frame length
  *       is the stream's length; it supports {@code mark} without a read limit and {@code reset}
  *       (the decoder seeks back), and {@code skip} seeks forward without decoding what it passes.
+ *       Of a chained file, stb decodes the first logical stream only.
  *   <li>an {@link InputStream} is decoded as it is read, through
  *       {@link VorbisPushDecoder#audioInputStream(InputStream)}, with bounded memory however long
  *       it runs (a radio stream, a pipe): the frame length is {@link AudioSystem#NOT_SPECIFIED},
