@@ -32,7 +32,6 @@ import org.zarvik.stb.api.image.ImageDecoder;
 import org.zarvik.stb.api.image.PixelType;
 import org.zarvik.stb.api.internal.NativeBuffer;
 import org.zarvik.stb.host.Memory;
-import org.zarvik.stb.test.support.DecodedBytes;
 import org.zarvik.stb.test.support.ChildVm.Run;
 import org.zarvik.stb.test.support.ChildVm;
 import org.zarvik.stb.test.support.ImageFixtures;
