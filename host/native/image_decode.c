@@ -371,15 +371,15 @@ static int data_short(const stbi_uc *data, int length, int channels)
 {
     stbi__context s;
     input in = {data, length, 0, 0, (const char *)s.buffer_start};
-    stbi__start_callbacks(&s, (stbi_io_callbacks *)&input_callbacks, &in);
-    if (stbi__psd_test(&s))
-        return psd_short(&s, &in);
-    if (stbi__hdr_test(&s))
-        return hdr_short(&s, &in, channels);
+    int format;
+    /* the tests read a few header bytes and rewind: over memory, with nothing copied */
+    stbi__start_mem(&s, data, length);
     /* every other format's signature has a second byte above 1, which stb's TGA test refuses */
-    if (stbi__tga_test(&s))
-        return tga_short(&s, &in);
-    return 0;
+    format = stbi__psd_test(&s) ? 1 : stbi__hdr_test(&s) ? 2 : stbi__tga_test(&s) ? 3 : 0;
+    if (!format)
+        return 0;
+    stbi__start_callbacks(&s, (stbi_io_callbacks *)&input_callbacks, &in);
+    return format == 1 ? psd_short(&s, &in) : format == 2 ? hdr_short(&s, &in, channels) : tga_short(&s, &in);
 }
 
 /* The out block of a still decode (ints, then the message's address). */
