@@ -186,7 +186,7 @@ class VorbisCraftedTest {
         Files.write(file, row.stream().get());
 
         // a small Java heap, so that the peak measures what stb and the natives take
-        List<String> command = ChildVm.testMain(List.of("-Xmx128m", "-XX:+UseSerialGC", "-XX:-CreateCoredumpOnCrash",
+        List<String> command = ChildVm.testMain(List.of("-Xmx128m", "-XX:+UseSerialGC",
                 "-XX:ErrorFile=" + work.resolve("hs_err_%p.log")), CraftedOggRoutes.class, file.toString(),
                 Integer.toString(row.budget()));
         Map<String, String> outcomes = outcomes(run(command), row);
