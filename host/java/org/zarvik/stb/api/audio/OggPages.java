@@ -14,6 +14,12 @@ final class OggPages {
     static final int MAX_PAGE_BYTES = 27 + 255 + 255 * 255;
     /** Bytes without a valid page after which the rest is taken for something else than Ogg. */
     static final int MAX_GAP_BYTES = 1 << 20;
+    /**
+     * Bytes checksummed for candidate pages within one gap: every capture pattern in damaged
+     * bytes may claim a page of 64 KiB, so without this bound crafted bytes would cost 64 KiB of
+     * checksum each.
+     */
+    static final long MAX_GAP_CHECKED_BYTES = 1 << 26;
 
     static final int CONTINUED = 1;
     static final int FIRST = 2;
@@ -57,7 +63,7 @@ final class OggPages {
      *     valid page
      */
     boolean next() throws IOException {
-        long skipped = 0;
+        long skipped = 0, checked = 0;
         while (true) {
             if (!fill(27)) {
                 break;
@@ -79,6 +85,11 @@ final class OggPages {
                 break;
             }
             if (crc(buffer, start, length) != le32(start + 22)) {
+                checked += length;
+                if (checked > MAX_GAP_CHECKED_BYTES) {
+                    throw new IOException("no valid Ogg page after checking " + checked + " bytes of candidate pages in the "
+                            + skipped + " bytes after byte " + (offset - skipped) + " of the stream");
+                }
                 skipped = passOver(skipped);
                 continue;
             }

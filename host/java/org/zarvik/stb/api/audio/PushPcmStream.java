@@ -2,6 +2,7 @@ package org.zarvik.stb.api.audio;
 
 import java.io.IOException;
 import java.io.InputStream;
+import org.zarvik.stb.api.internal.BlockInputStream;
 import java.util.Objects;
 import org.zarvik.stb.api.internal.Checks;
 
@@ -20,7 +21,7 @@ import org.zarvik.stb.api.internal.Checks;
  * <p>Thread safety: one thread reads at a time; {@link #close()} may run on any thread at any
  * time, and a read in flight then ends with an IOException.
  */
-final class PushPcmStream extends InputStream {
+final class PushPcmStream extends BlockInputStream {
     /** Fed bytes that make no frame past which the decoder is flushed: far more than any Vorbis packet. */
     static final int MAX_HELD_BYTES = 1 << 22;
 
@@ -120,12 +121,6 @@ final class PushPcmStream extends InputStream {
         } catch (IllegalStateException e) {
             throw closedOr(e);
         }
-    }
-
-    @Override
-    public int read() throws IOException {
-        byte[] one = new byte[1];
-        return read(one, 0, 1) < 0 ? -1 : one[0] & 0xff;
     }
 
     @Override

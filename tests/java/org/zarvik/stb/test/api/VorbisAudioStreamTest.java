@@ -24,6 +24,7 @@ import org.zarvik.stb.api.audio.VorbisException;
 import org.zarvik.stb.api.audio.VorbisPushDecoder;
 import org.zarvik.stb.test.support.EndlessOgg;
 import org.zarvik.stb.test.support.TestSupport;
+import org.zarvik.stb.test.support.VorbisStreams;
 
 /**
  * {@link VorbisPushDecoder#audioInputStream}: the PCM of the in-memory decoder over the same bytes,
@@ -34,15 +35,8 @@ class VorbisAudioStreamTest {
         return Files.readAllBytes(TestSupport.sourceDir().resolve("tests/fixtures/vorbis/" + name + ".ogg"));
     }
 
-    /** The in-memory decoder's 16-bit samples as little-endian bytes. */
     static byte[] inMemory(byte[] stream) {
-        short[] samples = VorbisDecoder.decode(stream).samples();
-        byte[] bytes = new byte[2 * samples.length];
-        for (int i = 0; i < samples.length; i++) {
-            bytes[2 * i] = (byte) samples[i];
-            bytes[2 * i + 1] = (byte) (samples[i] >> 8);
-        }
-        return bytes;
+        return VorbisStreams.inMemoryPcm(stream);
     }
 
     /** What a read to the end gives: the PCM, and the failure that ended it, if one did. */
@@ -182,7 +176,16 @@ class VorbisAudioStreamTest {
         // no page in more than 1 MiB: not Ogg any more
         byte[] lost = concat(Arrays.copyOf(stream, middle), new byte[(1 << 20) + 100]);
         Read read = readAll(new ByteArrayInputStream(lost));
-        assertTrue(read.failure() != null && read.failure().getMessage().contains("no valid Ogg page"),
+        assertTrue(read.failure() != null && read.failure().getMessage().contains("no valid Ogg page in the 1048576 bytes"),
+                String.valueOf(read.failure()));
+        // capture patterns every 32 bytes, each claiming a page of 64 KiB: the checksum work is bounded too
+        byte[] claims = new byte[1 << 20];
+        Arrays.fill(claims, (byte) 0xff);
+        for (int at = 0; at + 5 <= claims.length; at += 32) {
+            System.arraycopy(new byte[] {'O', 'g', 'g', 'S', 0}, 0, claims, at, 5);
+        }
+        read = readAll(new ByteArrayInputStream(concat(Arrays.copyOf(stream, middle), claims, claims)));
+        assertTrue(read.failure() != null && read.failure().getMessage().contains("bytes of candidate pages"),
                 String.valueOf(read.failure()));
     }
 

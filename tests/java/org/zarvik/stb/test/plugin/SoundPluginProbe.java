@@ -25,6 +25,7 @@ import javax.sound.sampled.UnsupportedAudioFileException;
 import org.zarvik.stb.api.audio.VorbisDecoder;
 import org.zarvik.stb.sound.VorbisAudioFileReader;
 import org.zarvik.stb.test.support.EndlessOgg;
+import org.zarvik.stb.test.support.VorbisStreams;
 
 /**
  * The Ogg Vorbis reader as a program with only the jar on its class path uses it: through
@@ -59,13 +60,7 @@ public final class SoundPluginProbe {
     }
 
     static byte[] wholeStream(Path ogg) throws Exception {
-        short[] samples = VorbisDecoder.decode(ogg).samples();
-        byte[] bytes = new byte[2 * samples.length];
-        for (int i = 0; i < samples.length; i++) {
-            bytes[2 * i] = (byte) samples[i];
-            bytes[2 * i + 1] = (byte) (samples[i] >> 8);
-        }
-        return bytes;
+        return VorbisStreams.inMemoryPcm(Files.readAllBytes(ogg));
     }
 
     static void expectPcm(AudioFormat format, int channels, float rate) {

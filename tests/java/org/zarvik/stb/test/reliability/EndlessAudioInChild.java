@@ -2,7 +2,6 @@ package org.zarvik.stb.test.reliability;
 
 import java.io.BufferedInputStream;
 import java.io.IOException;
-import java.io.InputStream;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.Arrays;
@@ -11,9 +10,9 @@ import java.util.concurrent.CountDownLatch;
 import java.util.concurrent.atomic.AtomicReference;
 import javax.sound.sampled.AudioInputStream;
 import javax.sound.sampled.AudioSystem;
-import org.zarvik.stb.api.audio.VorbisDecoder;
 import org.zarvik.stb.api.audio.VorbisPushDecoder;
 import org.zarvik.stb.test.support.EndlessOgg;
+import org.zarvik.stb.test.support.VorbisStreams;
 
 /**
  * Endless Ogg Vorbis streams read in a JVM of its own. {@code endless BYTES FILLER}: an endless
@@ -29,12 +28,7 @@ public final class EndlessAudioInChild {
     public static void main(String[] args) throws Exception {
         byte[] stereo = Files.readAllBytes(Path.of(System.getProperty("zarvik.stb.source", "."),
                 "tests/fixtures/vorbis/stereo.ogg"));
-        short[] samples = VorbisDecoder.decode(stereo).samples();
-        byte[] once = new byte[2 * samples.length];
-        for (int i = 0; i < samples.length; i++) {
-            once[2 * i] = (byte) samples[i];
-            once[2 * i + 1] = (byte) (samples[i] >> 8);
-        }
+        byte[] once = VorbisStreams.inMemoryPcm(stereo);
         if (args[0].equals("endless")) {
             endless(stereo, once, Long.parseLong(args[1]), Integer.parseInt(args[2]));
         } else {
@@ -83,18 +77,12 @@ public final class EndlessAudioInChild {
     }
 
     /** Gives its bytes, then blocks as a silent socket does, until closed. */
-    static final class Stalling extends InputStream {
-        private final InputStream first;
+    static final class Stalling extends EndlessOgg.BlockSource {
+        private final java.io.InputStream first;
         private boolean closed;
 
         Stalling(byte[] bytes) {
             first = new java.io.ByteArrayInputStream(bytes);
-        }
-
-        @Override
-        public int read() throws IOException {
-            byte[] one = new byte[1];
-            return read(one, 0, 1) < 0 ? -1 : one[0] & 0xff;
         }
 
         @Override

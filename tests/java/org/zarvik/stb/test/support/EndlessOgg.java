@@ -122,7 +122,7 @@ public final class EndlessOgg {
      * a serial of its own, and after each {@code fillerPages} filler pages of 65025 bytes, one of
      * them among the link's audio pages. Counts the bytes it gave.
      */
-    public static final class Chain extends InputStream {
+    public static final class Chain extends BlockSource {
         private final byte[][] pages;
         private final int fillerPages;
         private final byte[] filler = fillerPage(255 * 255);
@@ -153,13 +153,8 @@ public final class EndlessOgg {
         }
 
         @Override
-        public int read() {
-            byte[] one = new byte[1];
-            return read(one, 0, 1) < 0 ? -1 : one[0] & 0xff;
-        }
-
-        @Override
         public int read(byte[] b, int off, int len) {
+            java.util.Objects.checkFromIndexSize(off, len, b.length);
             if (len == 0) {
                 return 0;
             }
@@ -178,16 +173,19 @@ public final class EndlessOgg {
         }
     }
 
+    /** A source that reads in blocks: its one-byte read goes through the block read. */
+    public abstract static class BlockSource extends InputStream {
+        @Override
+        public int read() throws IOException {
+            byte[] one = new byte[1];
+            return read(one, 0, 1) < 0 ? -1 : one[0] & 0xff;
+        }
+    }
+
     /** A source that gives at most {@code most} bytes per read, or throws after {@code failAfter} bytes (-1: never). */
     public static InputStream trickle(InputStream in, int most, long failAfter) {
-        return new InputStream() {
+        return new BlockSource() {
             long given;
-
-            @Override
-            public int read() throws IOException {
-                byte[] one = new byte[1];
-                return read(one, 0, 1) < 0 ? -1 : one[0] & 0xff;
-            }
 
             @Override
             public int read(byte[] b, int off, int len) throws IOException {
