@@ -44,8 +44,8 @@ endforeach()
 message(STATUS "stb headers: ${STB_INCLUDE_DIR}")
 
 # The build compiles its own copy of the headers, with the patches of build/stb-patches applied in
-# order of their names: each mends one memory-safety fault of stb that a native can reach. A patch
-# that does not apply exactly stops the configure.
+# order of their names: each mends one fault of stb that a native can reach, or speeds it up with the
+# same output (docs/stb-patches.md lists them). A patch that does not apply exactly stops the configure.
 find_program(PATCH_EXECUTABLE patch REQUIRED)
 set(STB_BUILD_INCLUDE_DIR "${CMAKE_BINARY_DIR}/stb")
 set(stb_staging "${CMAKE_BINARY_DIR}/stb-staging")
@@ -72,6 +72,30 @@ file(MAKE_DIRECTORY "${STB_BUILD_INCLUDE_DIR}")
 foreach(header IN LISTS stb_headers)
   file(COPY_FILE "${stb_staging}/${header}" "${STB_BUILD_INCLUDE_DIR}/${header}" ONLY_IF_DIFFERENT)
 endforeach()
+file(REMOVE_RECURSE "${stb_staging}")
+
+# The speed-ups among the patches: every output byte-identical, which the tests check against a copy
+# of the headers with every other patch (STB_REFERENCE_INCLUDE_DIR, a test fixture compiles it).
+set(stb_speed_patches 41-zlib-fast-table-11-bits.patch 42-zlib-64-bit-block-loop.patch)
+set(STB_REFERENCE_INCLUDE_DIR "${CMAKE_BINARY_DIR}/stb-reference")
+file(MAKE_DIRECTORY "${stb_staging}")
+file(COPY "${STB_INCLUDE_DIR}/stb_image.h" DESTINATION "${stb_staging}" NO_SOURCE_PERMISSIONS)
+foreach(stb_patch IN LISTS stb_patches)
+  get_filename_component(patch_name "${stb_patch}" NAME)
+  file(READ "${stb_patch}" patch_text)
+  string(FIND "${patch_text}" "+++ b/stb_image.h" touches_stb_image)
+  if(patch_name IN_LIST stb_speed_patches OR touches_stb_image EQUAL -1)
+    continue()
+  endif()
+  execute_process(COMMAND "${PATCH_EXECUTABLE}" -p1 --batch --forward --fuzz=0 --no-backup-if-mismatch
+                          -d "${stb_staging}" -i "${stb_patch}"
+                  OUTPUT_VARIABLE patch_output ERROR_VARIABLE patch_output RESULT_VARIABLE patch_result)
+  if(NOT patch_result EQUAL 0)
+    message(FATAL_ERROR "stb patch ${stb_patch} does not apply without the speed-ups:\n${patch_output}")
+  endif()
+endforeach()
+file(MAKE_DIRECTORY "${STB_REFERENCE_INCLUDE_DIR}")
+file(COPY_FILE "${stb_staging}/stb_image.h" "${STB_REFERENCE_INCLUDE_DIR}/stb_image.h" ONLY_IF_DIFFERENT)
 file(REMOVE_RECURSE "${stb_staging}")
 list(LENGTH stb_patches stb_patch_count)
 message(STATUS "stb headers patched: ${stb_patch_count} patches in ${STB_BUILD_INCLUDE_DIR}")

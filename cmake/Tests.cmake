@@ -17,6 +17,11 @@ if(BUILD_TESTING)
   # The host support's headers: the fixtures build on its write sink and allocator table.
   target_include_directories(zarvik_testsupport PRIVATE "${CMAKE_SOURCE_DIR}/host/native")
   zarvik_instrument(zarvik_testsupport)
+  # stb_image before the speed-up patches, for the tests that compare the library's decodes with it.
+  set_property(SOURCE "${CMAKE_SOURCE_DIR}/tests/native/stb_image_reference.c" APPEND PROPERTY COMPILE_DEFINITIONS
+               "ZARVIK_REFERENCE_STB_IMAGE=\"${STB_REFERENCE_INCLUDE_DIR}/stb_image.h\"")
+  set_property(SOURCE "${CMAKE_SOURCE_DIR}/tests/native/stb_image_reference.c" APPEND PROPERTY COMPILE_OPTIONS
+               -O3 -Wno-unused-function -Wno-unused-but-set-variable)
 
   add_custom_target(test_jars ALL DEPENDS zarvik_stb_tests zarvik_testsupport zarvik_hostsupport zarvik_stb)
 
@@ -61,7 +66,7 @@ if(BUILD_TESTING)
     string(REPLACE "/" "." class "${class}")
     string(REGEX REPLACE "^org\\.zarvik\\.stb\\.test\\." "" name "${class}")
     add_test(NAME java.${name}
-             COMMAND ${ZARVIK_JAVA} ${test_properties} -Xcheck:jni
+             COMMAND ${ZARVIK_JAVA} @${CMAKE_SOURCE_DIR}/tests/jvm.options ${test_properties} -Xcheck:jni
                      -jar ${JUNIT_CONSOLE} --disable-banner --details=tree --fail-if-no-tests
                      -cp "${test_classpath}" --select-class ${class})
   endforeach()

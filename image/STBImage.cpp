@@ -3,7 +3,6 @@
 #include <stb_image.h>
 
 #include "frame.hpp"
-#include "stb_image_extras.h"
 #include "org_zarvik_stb_STBImage.h" // generated from the Java declarations: a native that differs does not compile
 
 using frame::Address;
@@ -170,24 +169,6 @@ JNIEXPORT jlong JNICALL Java_org_zarvik_stb_STBImage_nstbi_1load_1gif_1from_1mem
     Pinned<jint> px(env, x), py(px, y), pz(py, z), pc(pz, comp);
     return pc ? to_long(stbi_load_gif_from_memory(Address(buffer), len, Address(delays), px, py, pz, pc, req_comp))
               : 0;
-}
-
-JNIEXPORT jlong JNICALL Java_org_zarvik_stb_STBImage_nstbi_1load_1from_1memory_1with(
-    JNIEnv *, jclass, jlong buffer, jint len, jlong x, jlong y, jlong comp, jint req_comp, jint bits, jint flags,
-    jfloat hdr_to_ldr_gamma, jfloat hdr_to_ldr_scale, jfloat ldr_to_hdr_gamma, jfloat ldr_to_hdr_scale,
-    jlong cut_short)
-{
-    return to_long(zarvik_stbi_load_with(Address(buffer), len, Address(x), Address(y), Address(comp), req_comp, bits,
-                                         flags, hdr_to_ldr_gamma, hdr_to_ldr_scale, ldr_to_hdr_gamma,
-                                         ldr_to_hdr_scale, Address(cut_short)));
-}
-
-JNIEXPORT jlong JNICALL Java_org_zarvik_stb_STBImage_nstbi_1load_1gif_1from_1memory_1with(
-    JNIEnv *, jclass, jlong buffer, jint len, jlong delays, jlong x, jlong y, jlong z, jlong comp, jint req_comp,
-    jint flags, jlong cut_short)
-{
-    return to_long(zarvik_stbi_load_gif_with(Address(buffer), len, Address(delays), Address(x), Address(y),
-                                             Address(z), Address(comp), req_comp, flags, Address(cut_short)));
 }
 
 JNIEXPORT void JNICALL Java_org_zarvik_stb_STBImage_nstbi_1image_1free(JNIEnv *, jclass,
@@ -379,11 +360,6 @@ JNIEXPORT jint JNICALL Java_org_zarvik_stb_STBImage_nstbi_1zlib_1decode_1noheade
                                                                                         jlong ibuffer, jint ilen)
 {
     return stbi_zlib_decode_noheader_buffer(Address(obuffer), olen, Address(ibuffer), ilen);
-}
-
-JNIEXPORT void JNICALL Java_org_zarvik_stb_STBImage_stbi_1zlib_1set_1output_1limit_1thread(JNIEnv *, jclass, jint limit)
-{
-    stbi_zlib_set_output_limit_thread(limit);
 }
 
 } // extern "C"

@@ -55,6 +55,11 @@ check "every exported symbol is bound to ZARVIK as default" \
   bash -c '! grep -qv "@@ZARVIK$" <<<"$1"' _ "$exported"
 check "only Java_org_zarvik_stb_* natives and org_zarvik_* allocator pointers are exported" \
   bash -c '! sed "s/@@ZARVIK$//" <<<"$1" | grep -qvE "^(Java_org_zarvik_stb_[A-Za-z0-9_]+|org_zarvik_(malloc|calloc|realloc|free|aligned_alloc|aligned_free))$"' _ "$exported"
+# The fixed set of natives: exactly the names of natives.txt beside this script, no more, no fewer.
+fixed=$(grep -v '^#' "$(dirname "$0")/natives.txt" | grep . | sort)
+natives=$(sed -n 's/@@ZARVIK$//p' <<<"$exported" | grep '^Java_' | sort)
+check "exactly the $(wc -l <<<"$fixed") natives of natives.txt are exported ($(wc -l <<<"$natives") found)" \
+  bash -c 'test "$(wc -l <<<"$1")" -eq 224 && test "$1" = "$2" || { diff <(echo "$1") <(echo "$2") | head -5; false; }' _ "$fixed" "$natives"
 objects=$(awk '$7 != "UND" && $7 != "ABS" && $4 == "OBJECT" {print $8}' <<<"$dynsym" | sort | tr '\n' ' ')
 check "the six allocator pointers are exported data objects, 8 bytes each" \
   bash -c 'test "$1" = "org_zarvik_aligned_alloc@@ZARVIK org_zarvik_aligned_free@@ZARVIK org_zarvik_calloc@@ZARVIK org_zarvik_free@@ZARVIK org_zarvik_malloc@@ZARVIK org_zarvik_realloc@@ZARVIK " &&

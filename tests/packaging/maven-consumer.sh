@@ -47,7 +47,7 @@ if (cd "$work/consumer" && "${mvn[@]}" -Dzarvik.version=0.0.0-missing compile >"
 fi
 grep -q "org.zarvik:zarvik-stb:jar:0.0.0-missing" "$work/missing.log" || { cat "$work/missing.log"; exit 1; }
 
-out=$(env -u LD_LIBRARY_PATH -u XDG_CACHE_HOME "${ZARVIK_RUN_JAVA_HOME:-$JAVA_HOME}/bin/java" -Djava.awt.headless=true -Dzarvik.stb.cache="$work/cache" \
+out=$(env -u LD_LIBRARY_PATH -u XDG_CACHE_HOME "${ZARVIK_RUN_JAVA_HOME:-$JAVA_HOME}/bin/java" @"$source/tests/jvm.options" -Dzarvik.stb.cache="$work/cache" \
       -cp "$work/consumer/target/decode-image-1.jar:$installed/zarvik-stb-$version.jar" example.DecodeImage)
 echo "$out"
 [ "$out" = "decoded 2x2 with zarvik-stb $version" ] || { echo "unexpected output"; exit 1; }

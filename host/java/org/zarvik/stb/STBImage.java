@@ -72,22 +72,6 @@ public final class STBImage {
     public static native long nstbi_load_gif_from_memory(long buffer, int len, long delays, int[] x, int[] y,
             int[] z, int[] comp, int req_comp);
 
-    /**
-     * The library's addition: {@code nstbi_load_from_memory} ({@code bits} 8),
-     * {@code nstbi_load_16_from_memory} (16) or {@code nstbi_loadf_from_memory} (32) with this call's
-     * own settings instead of the thread's and the process's: {@code flags} bit 1 flips, 2 converts
-     * iPhone PNGs, 4 unpremultiplies; the four factors as the setters take them. The thread's own
-     * flags are unchanged afterwards. Writes 1 to the int at {@code cut_short} when stb asked for
-     * bytes past the end of the data, else 0.
-     */
-    public static native long nstbi_load_from_memory_with(long buffer, int len, long x, long y, long comp,
-            int req_comp, int bits, int flags, float hdr_to_ldr_gamma, float hdr_to_ldr_scale,
-            float ldr_to_hdr_gamma, float ldr_to_hdr_scale, long cut_short);
-
-    /** The library's addition: {@code nstbi_load_gif_from_memory} with this call's flags, as above. */
-    public static native long nstbi_load_gif_from_memory_with(long buffer, int len, long delays, long x, long y,
-            long z, long comp, int req_comp, int flags, long cut_short);
-
     /** Releases a block returned by a loader, a GIF delay array or a zlib decoder. */
     public static native void nstbi_image_free(long retval_from_stbi_load);
 
@@ -171,12 +155,4 @@ public final class STBImage {
     public static native int nstbi_zlib_decode_buffer(long obuffer, int olen, long ibuffer, int ilen);
 
     public static native int nstbi_zlib_decode_noheader_buffer(long obuffer, int olen, long ibuffer, int ilen);
-
-    /**
-     * The calling thread's cap on what the growable zlib decoders and the PNG decoder inflate to,
-     * first block included; a negative {@code limit} lifts it (the default). A decode that needs
-     * more fails with the message "Inflated data over the limit". Set it and decode in one
-     * uninterrupted sequence on one thread, and lift it afterwards.
-     */
-    public static native void stbi_zlib_set_output_limit_thread(int limit);
 }

@@ -7,9 +7,11 @@ import java.nio.file.Path;
 import java.util.List;
 import org.zarvik.stb.LibSTB;
 import org.zarvik.stb.host.Allocators;
+import org.zarvik.stb.host.ImageDecoding;
 
 /**
- * The allocator table through which stb's image, resize and font code obtain and release memory.
+ * The allocator table through which stb's image, resize and font code obtain and release memory,
+ * the API's image decoder (its own copy of stb_image in the host support) included.
  *
  * <p>Nothing needs to be done to use the API: the first call that needs the table installs libc's
  * allocator. A program that wants its own allocator installs it with {@link #install} before that
@@ -33,8 +35,7 @@ public final class Allocator {
             synchronized (Allocator.class) {
                 if (!installed) {
                     long[] libc = Allocators.libcTable();
-                    LibSTB.setupMalloc(libc[0], libc[1], libc[2], libc[3], libc[4], libc[5]);
-                    installed = true;
+                    use(libc[0], libc[1], libc[2], libc[3], libc[4], libc[5]);
                 }
             }
         }
@@ -77,9 +78,15 @@ public final class Allocator {
             if (installed) {
                 throw new IllegalStateException("the allocator table is already installed and in use; install before the first API call");
             }
-            LibSTB.setupMalloc(malloc, calloc, realloc, free, alignedAlloc, alignedFree);
-            installed = true;
+            use(malloc, calloc, realloc, free, alignedAlloc, alignedFree);
         }
+    }
+
+    /** Installs the table into the library and into the API's own image decoder, once. */
+    private static void use(long malloc, long calloc, long realloc, long free, long alignedAlloc, long alignedFree) {
+        ImageDecoding.useAllocator(malloc, realloc, free);
+        LibSTB.setupMalloc(malloc, calloc, realloc, free, alignedAlloc, alignedFree);
+        installed = true;
     }
 
     /**

@@ -5,6 +5,7 @@ import java.io.File;
 import java.io.IOException;
 import java.io.InputStream;
 import java.net.URL;
+import java.net.URLConnection;
 import java.nio.file.Files;
 import java.util.HashMap;
 import java.util.List;
@@ -19,6 +20,7 @@ import javax.sound.sampled.spi.AudioFileReader;
 import org.zarvik.stb.api.audio.VorbisComments;
 import org.zarvik.stb.api.audio.VorbisDecoder;
 import org.zarvik.stb.api.audio.VorbisException;
+import org.zarvik.stb.api.audio.VorbisPushDecoder;
 
 /**
  * Ogg Vorbis for {@link AudioSystem}, with stb_vorbis through the safe API's
@@ -26,20 +28,25 @@ import org.zarvik.stb.api.audio.VorbisException;
  * {@code META-INF/services/javax.sound.sampled.spi.AudioFileReader} of the jar.
  *
  * <p>Audio streams give 16-bit signed little-endian PCM (what WAV holds) with the stream's channels
- * (1 to 16) and rate, decoded a chunk at a time as they are read; their frame length is the
- * stream's length. They support {@code mark} without a read limit and {@code reset} (the decoder
- * seeks back), and {@code skip} seeks forward without decoding what it passes. Closing the audio
- * stream closes the decoder and releases its memory.
+ * (1 to 16) and rate, decoded a chunk at a time as they are read. Closing the audio stream closes
+ * the decoder and releases its memory.
  *
  * <p>Sources:
  * <ul>
- *   <li>a {@link File} is decoded from the file, read as needed;
- *   <li>an {@link InputStream} or {@link URL} is first read to its end into memory, compressed
- *       (stb's pull mode needs the whole stream to find its length and to seek), then decoded as
- *       it is read. So the length is known and {@code Clip}s can be opened, at the cost of holding
- *       the compressed stream (about 1 MB a minute) and of waiting for its end: an endless stream
- *       such as a radio station cannot be opened this way; feed it to
- *       {@link org.zarvik.stb.api.audio.VorbisPushDecoder} instead.
+ *   <li>a {@link File} is decoded from the file, read as needed. Its audio stream's frame length
+ *       is the stream's length; it supports {@code mark} without a read limit and {@code reset}
+ *       (the decoder seeks back), and {@code skip} seeks forward without decoding what it passes.
+ *   <li>an {@link InputStream} is decoded as it is read, through
+ *       {@link VorbisPushDecoder#audioInputStream(InputStream)}, with bounded memory however long
+ *       it runs (a radio stream, a pipe): the frame length is {@link AudioSystem#NOT_SPECIFIED},
+ *       there is no mark or reset, and a chained stream goes on through its logical streams of the
+ *       same channels and rate. Only the stream's headers are read before the audio stream is
+ *       returned.
+ *   <li>a {@link URL} whose connection reports its length (files, jar entries, most HTTP
+ *       responses) is read to its end into memory, compressed, then decoded as a file is, so its
+ *       length is known and {@code Clip}s can be opened. One of unknown length (an HTTP stream
+ *       without a length, as radio stations send) is decoded as it is read, as an
+ *       {@link InputStream} is.
  * </ul>
  *
  * <p>Whatever is not an Ogg Vorbis stream that stb decodes, told from its first page, is declined
@@ -53,8 +60,9 @@ import org.zarvik.stb.api.audio.VorbisException;
  * and the properties {@code "duration"} (a {@link Long}, microseconds), and, from the comments,
  * {@code "title"}, {@code "author"} (ARTIST), {@code "album"}, {@code "date"} and
  * {@code "comment"} where the stream has them, and {@code "vorbis.vendor"}. For an
- * {@link InputStream} it reads the first page only and resets the stream, so the length and
- * comments are unknown ({@link AudioSystem#NOT_SPECIFIED}, no duration).
+ * {@link InputStream} (and a {@link URL} of unknown length) it reads the first page only and
+ * resets the stream, so the length and comments are unknown ({@link AudioSystem#NOT_SPECIFIED},
+ * no duration).
  *
  * <p>Thread safety: stateless; any number of threads may use one reader. Each audio stream is
  * used by one thread at a time.
@@ -75,7 +83,11 @@ public final class VorbisAudioFileReader extends AudioFileReader {
     @Override
     public AudioFileFormat getAudioFileFormat(URL url) throws UnsupportedAudioFileException, IOException {
         Objects.requireNonNull(url, "url");
-        try (InputStream in = url.openStream()) {
+        URLConnection connection = url.openConnection();
+        try (InputStream in = connection.getInputStream()) {
+            if (connection.getContentLengthLong() < 0) {
+                return getAudioFileFormat(new BufferedInputStream(in, OggVorbisHeader.MAX_BYTES));
+            }
             byte[] stream = readAll(in, url.toString());
             try (VorbisDecoder decoder = open(stream, url.toString())) {
                 return fileFormat(decoder, stream.length, url.toString());
@@ -94,16 +106,26 @@ public final class VorbisAudioFileReader extends AudioFileReader {
     @Override
     public AudioInputStream getAudioInputStream(InputStream stream) throws UnsupportedAudioFileException, IOException {
         sniff(stream);
-        byte[] bytes = readAll(stream, "the input stream");
-        return audioStream(open(bytes, "the input stream"), "the input stream");
+        return streamed(stream, "the input stream");
     }
 
     @Override
     public AudioInputStream getAudioInputStream(URL url) throws UnsupportedAudioFileException, IOException {
         Objects.requireNonNull(url, "url");
-        try (InputStream in = url.openStream()) {
+        URLConnection connection = url.openConnection();
+        InputStream in = connection.getInputStream();
+        try {
+            if (connection.getContentLengthLong() < 0) {
+                InputStream buffered = new BufferedInputStream(in, OggVorbisHeader.MAX_BYTES);
+                sniff(buffered);
+                return streamed(buffered, url.toString()); // the audio stream closes the connection's stream
+            }
             byte[] bytes = readAll(in, url.toString());
+            in.close();
             return audioStream(open(bytes, url.toString()), url.toString());
+        } catch (IOException | UnsupportedAudioFileException | RuntimeException | Error e) {
+            in.close();
+            throw e;
         }
     }
 
@@ -127,6 +149,15 @@ public final class VorbisAudioFileReader extends AudioFileReader {
             return OggVorbisHeader.read(stream);
         } finally {
             stream.reset();
+        }
+    }
+
+    /** Decodes a sniffed stream as it is read, through the push decoder. */
+    private static AudioInputStream streamed(InputStream stream, String source) throws IOException {
+        try {
+            return VorbisPushDecoder.audioInputStream(stream);
+        } catch (VorbisException e) {
+            throw new IOException("cannot open the Ogg Vorbis stream of " + source + ": " + e.getMessage(), e);
         }
     }
 

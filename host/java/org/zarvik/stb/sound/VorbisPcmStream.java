@@ -1,9 +1,9 @@
 package org.zarvik.stb.sound;
 
 import java.io.IOException;
-import java.io.InputStream;
 import org.zarvik.stb.api.audio.VorbisDecoder;
 import org.zarvik.stb.api.audio.VorbisException;
+import org.zarvik.stb.api.internal.BlockInputStream;
 
 /**
  * The 16-bit signed little-endian PCM of a Vorbis decoder, decoded a chunk at a time as it is
@@ -11,7 +11,7 @@ import org.zarvik.stb.api.audio.VorbisException;
  * seeks when the next read needs bytes elsewhere than where it stands. Closing closes the decoder.
  * Not thread-safe (an {@link javax.sound.sampled.AudioInputStream} is used by one thread).
  */
-final class VorbisPcmStream extends InputStream {
+final class VorbisPcmStream extends BlockInputStream {
     private static final int CHUNK_FRAMES = 4096;
 
     private final VorbisDecoder decoder;
@@ -32,12 +32,6 @@ final class VorbisPcmStream extends InputStream {
         this.totalBytes = frames * frameBytes;
         this.samples = new short[CHUNK_FRAMES * decoder.channels()];
         this.chunk = new byte[samples.length * 2];
-    }
-
-    @Override
-    public int read() throws IOException {
-        byte[] one = new byte[1];
-        return read(one, 0, 1) < 0 ? -1 : one[0] & 0xff;
     }
 
     @Override

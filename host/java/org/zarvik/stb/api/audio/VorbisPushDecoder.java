@@ -2,8 +2,13 @@ package org.zarvik.stb.api.audio;
 
 import static org.zarvik.stb.STBVorbis.*;
 
+import java.io.IOException;
+import java.io.InputStream;
 import java.nio.ByteBuffer;
 import java.util.Objects;
+import javax.sound.sampled.AudioFormat;
+import javax.sound.sampled.AudioInputStream;
+import javax.sound.sampled.AudioSystem;
 import org.zarvik.stb.api.internal.Checks;
 import org.zarvik.stb.api.internal.Lifetime;
 import org.zarvik.stb.api.internal.NativeBuffer;
@@ -81,6 +86,74 @@ public final class VorbisPushDecoder implements AutoCloseable {
      */
     public static VorbisPushDecoder create(int memoryBudget) {
         return new VorbisPushDecoder(new DecoderMemory(memoryBudget));
+    }
+
+    /**
+     * Decodes an Ogg Vorbis stream as it is read from {@code source}, as 16-bit signed
+     * little-endian PCM (what WAV holds) with the stream's channels and rate: for streams of
+     * unknown or endless length, such as a radio stream or a pipe. Memory stays bounded however
+     * long the stream runs (two Ogg pages of the source, the memory budget, one frame of PCM).
+     *
+     * <pre>{@code
+     * try (AudioInputStream pcm = VorbisPushDecoder.audioInputStream(new URL(radio).openStream());
+     *         SourceDataLine line = AudioSystem.getSourceDataLine(pcm.getFormat())) {
+     *     line.open(pcm.getFormat());
+     *     line.start();
+     *     byte[] buffer = new byte[16384];
+     *     for (int n; (n = pcm.read(buffer)) > 0; ) {
+     *         line.write(buffer, 0, n);
+     *     }
+     * }
+     * }</pre>
+     *
+     * <p>This call reads the source up to the end of the stream's headers and returns; it reads
+     * from the first byte on, so the source must be positioned at the stream's start. The audio
+     * stream's frame length is {@link AudioSystem#NOT_SPECIFIED}; it supports neither mark nor
+     * reset, and skip reads what it passes. Its samples are those of {@link VorbisDecoder} over
+     * the same bytes.
+     *
+     * <p>The source is read in Ogg pages, each checked against its CRC: bytes that make no valid
+     * page are passed over, and where pages were lost (a gap in the page sequence) the decoder
+     * resumes at the next page, as stb resynchronises. A new logical stream (a chained stream, as radio stations send
+     * one per title) is decoded with a new decoder and follows seamlessly if it has the same
+     * channels and rate; otherwise, or for a chained stream of another codec, reading fails with
+     * an {@link IOException} after the audio before it. Pages of other streams multiplexed with
+     * the Vorbis stream are passed over. A read fails with an {@link IOException} if the source
+     * fails, if it ends inside a page (after the audio of the pages before), or if 1 MiB passes
+     * without a valid page.
+     *
+     * <p>Closing the audio stream closes the decoder and the source. It may be called from any
+     * thread, also while another thread reads: that read then fails with an {@link IOException}
+     * (a read blocked in the source ends when the source's close unblocks it). One thread reads
+     * at a time.
+     *
+     * @param source the stream's bytes from its first page on; read from the calling thread
+     * @return the PCM, decoded as it is read
+     * @throws IOException if the source fails, is no Ogg Vorbis stream or ends inside its headers
+     * @throws VorbisException if the headers are damaged or need more than the default memory budget
+     */
+    public static AudioInputStream audioInputStream(InputStream source) throws IOException {
+        return audioInputStream(source, VorbisDecoder.DEFAULT_MEMORY_BUDGET);
+    }
+
+    /**
+     * As {@link #audioInputStream(InputStream)}, with a memory budget for each decoder (one at a
+     * time: a chained stream's next decoder replaces the last).
+     *
+     * @param source the stream's bytes from its first page on
+     * @param memoryBudget bytes stb may use, {@value VorbisDecoder#MIN_MEMORY_BUDGET} to
+     *     {@value VorbisDecoder#MAX_MEMORY_BUDGET}
+     * @return the PCM, decoded as it is read
+     * @throws IllegalArgumentException if the budget is out of range
+     * @throws IOException if the source fails, is no Ogg Vorbis stream or ends inside its headers
+     * @throws VorbisException if the headers are damaged or need more than the memory budget
+     */
+    public static AudioInputStream audioInputStream(InputStream source, int memoryBudget) throws IOException {
+        PushPcmStream pcm = PushPcmStream.open(source, memoryBudget);
+        int channels = pcm.channels();
+        float rate = pcm.sampleRate();
+        AudioFormat format = new AudioFormat(AudioFormat.Encoding.PCM_SIGNED, rate, 16, channels, 2 * channels, rate, false);
+        return new AudioInputStream(pcm, format, AudioSystem.NOT_SPECIFIED);
     }
 
     private void checkOpen() {

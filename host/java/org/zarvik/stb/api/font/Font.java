@@ -88,6 +88,8 @@ public final class Font implements AutoCloseable {
     private final VerticalMetrics typoMetrics;
     private final Box boundingBox;
     private final Lifetime life;
+    /** What bounds the rasteriser's work per glyph, found as glyphs are rendered. */
+    final GlyphWork.Outlines outlines;
 
     private Font(NativeBuffer data, int length, int faceIndex, int faceOffset) {
         this.data = data;
@@ -117,6 +119,7 @@ public final class Font implements AutoCloseable {
         this.life = Lifetime.of(this, "font", 0, NativeBuffer.closer(data, record)); // the blocks count their own bytes
         ByteBuffer bytes = data.view(0, length).order(ByteOrder.BIG_ENDIAN);
         this.glyphCount = Short.toUnsignedInt(bytes.getShort(tableOffset(bytes, faceOffset, "maxp") + 4));
+        this.outlines = new GlyphWork.Outlines(glyphCount);
         this.hasSvg = tableOffset(bytes, faceOffset, "SVG ") != 0;
         if (hasSvg) {
             // stb stores where the SVG documents are on the first lookup: do it before sharing.

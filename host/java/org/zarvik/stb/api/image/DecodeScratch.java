@@ -18,7 +18,7 @@ import org.zarvik.stb.api.internal.NativeBuffer;
  */
 final class DecodeScratch {
     /** Bytes of out-parameters at the start of the block. */
-    static final int OUT_BYTES = 32;
+    static final int OUT_BYTES = 48;
     /** The largest input copied into the block. */
     static final int MAX_INPUT = 64 << 10;
     private static final int FIRST_INPUT = 4 << 10;
@@ -75,6 +75,11 @@ final class DecodeScratch {
     /** Reads an out-parameter int at {@code offset}. */
     int outInt(int offset) {
         return view.getInt(offset);
+    }
+
+    /** Reads an out-parameter address at {@code offset}. */
+    long outLong(int offset) {
+        return view.getLong(offset);
     }
 
     /**

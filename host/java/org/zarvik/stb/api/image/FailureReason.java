@@ -54,7 +54,11 @@ final class FailureReason {
 
     /** The calling thread's message, or null when the failed call recorded none. */
     private static String readOrNull() {
-        long message = STBImage.nstbi_failure_reason();
+        return text(STBImage.nstbi_failure_reason());
+    }
+
+    /** The message at {@code message} (one of stb's static strings), or null for none. */
+    static String text(long message) {
         int length = message == 0 || message == MARKER ? 0 : (int) Memory.strlen(message);
         if (length == 0) {
             return null;
@@ -73,7 +77,19 @@ final class FailureReason {
      * is walked in Java for the reason.
      */
     static String explain(long address, int length, ByteBuffer view) {
-        String reason = readOrNull();
+        return explain(readOrNull(), address, length, view);
+    }
+
+    /**
+     * As {@link #explain(long, int, ByteBuffer)}, for a failure of the API's own decoder, which hands
+     * over the address of its message ({@code message}, 0 for none).
+     */
+    static String explain(long message, long address, int length, ByteBuffer view) {
+        return explain(text(message), address, length, view);
+    }
+
+    private static String explain(String decoderReason, long address, int length, ByteBuffer view) {
+        String reason = decoderReason;
         if ((reason == null || reason.equals(UNKNOWN)) && view.limit() >= 8 && view.getLong(0) == PNG_SIGNATURE) {
             prime();
             STBImage.nstbi_is_16_bit_from_memory(address, length);

@@ -16,6 +16,7 @@ import java.nio.ByteBuffer;
 import org.zarvik.stb.STBImage;
 import org.zarvik.stb.api.Allocator;
 import org.zarvik.stb.api.internal.Lifetime;
+import org.zarvik.stb.host.ImageDecoding;
 import org.zarvik.stb.host.Memory;
 
 /**
@@ -24,8 +25,8 @@ import org.zarvik.stb.host.Memory;
  * from the top, the values of a pixel adjacent (grey; grey, alpha; red, green, blue; red, green,
  * blue, alpha).
  *
- * <p>{@link #close()} releases the block the way it was obtained (stb's blocks through
- * {@code stbi_image_free}). Every other method throws {@link IllegalStateException} after close.
+ * <p>{@link #close()} releases the block the way it was obtained (through the free of the stb
+ * copy that allocated it). Every other method throws {@link IllegalStateException} after close.
  * An image that becomes unreachable unclosed is freed by the collector.
  *
  * <p>Thread safety: every method may run on several threads at once, {@link #close()} included:
@@ -35,8 +36,10 @@ import org.zarvik.stb.host.Memory;
 public final class Image implements AutoCloseable {
     /** How the block is released. */
     enum Release {
-        /** Obtained through the allocator table (decoders, one-call resizer). */
+        /** Obtained through the library's allocator table (the one-call resizer). */
         STB,
+        /** Returned by the API's own image decoder, {@link ImageDecoding}: freed by its free alone. */
+        DECODER,
         /** Obtained from libc by the API. */
         LIBC
     }
@@ -336,7 +339,9 @@ public final class Image implements AutoCloseable {
 
     /** Frees a block by its route; also the route of {@link AnimatedImage}'s frames. */
     static void free(long block, Release route) {
-        if (route == Release.STB) {
+        if (route == Release.DECODER) {
+            ImageDecoding.free(block);
+        } else if (route == Release.STB) {
             Allocator.ensureInstalled();
             STBImage.nstbi_image_free(block);
         } else {

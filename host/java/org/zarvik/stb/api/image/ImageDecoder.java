@@ -9,6 +9,7 @@ import org.zarvik.stb.STBImage;
 import org.zarvik.stb.api.Allocator;
 import org.zarvik.stb.api.StbException;
 import org.zarvik.stb.api.internal.Checks;
+import org.zarvik.stb.host.ImageDecoding;
 import org.zarvik.stb.host.Memory;
 
 /**
@@ -60,8 +61,8 @@ public final class ImageDecoder {
             0, false, 2.2f, 1f, 2.2f, 1f);
     private static final long PNG_SLACK = 1L << 20;
     private static final int CANVASES_BESIDE_GIF_FRAMES = 2;
-    // the flag bits of the natives' per-call settings
-    private static final int FLIP = 1, CONVERT_IPHONE = 2, UNPREMULTIPLY = 4;
+    private static final int FLIP = ImageDecoding.FLIP, CONVERT_IPHONE = ImageDecoding.CONVERT_IPHONE,
+            UNPREMULTIPLY = ImageDecoding.UNPREMULTIPLY;
 
     private final long maxPixels;
     private final long maxInflatedBytes;
@@ -442,35 +443,18 @@ public final class ImageDecoder {
             needed = png == null ? -1 : png.rawBytes();
         }
         checkConverted(address, length, width, height, type);
-        // PNG data is bounded while stb inflates it: the thread's cap is set and lifted around the
-        // one decode, with nothing between that could move a virtual thread to another carrier
+        // PNG data is bounded while stb inflates it, within the one native call
         long bound = needed < 0 ? -1 : inflateBound(needed);
         long out = scratch.out();
-        FailureReason.prime();
-        if (bound >= 0) {
-            STBImage.stbi_zlib_set_output_limit_thread((int) bound);
-        }
-        long pixels;
-        String reason = null;
-        try {
-            pixels = STBImage.nstbi_load_from_memory_with(address, length, out, out + 4, out + 8, channels,
-                    type == PixelType.UINT8 ? 8 : type == PixelType.UINT16 ? 16 : 32, flags, hdrToLdrGamma,
-                    hdrToLdrScale, ldrToHdrGamma, ldrToHdrScale, out + 12);
-            if (pixels == 0) {
-                reason = FailureReason.explain(address, length, view);
-                if (type == PixelType.FLOAT && reason.equals(FailureReason.UNKNOWN)
-                        && STBImage.nstbi_is_hdr_from_memory(address, length) == 0) {
-                    // stb's float load replaces the decoder's message with its own for every failure
-                    // of data that is not Radiance; the 8-bit decode under the same cap gives it
-                    reason = reasonOf8Bit(address, length, view, out, channels);
-                }
-            }
-        } finally {
-            if (bound >= 0) {
-                STBImage.stbi_zlib_set_output_limit_thread(Zlib.NO_LIMIT);
-            }
-        }
+        long pixels = ImageDecoding.decode(address, length, out, channels,
+                type == PixelType.UINT8 ? 8 : type == PixelType.UINT16 ? 16 : 32, flags, hdrToLdrGamma, hdrToLdrScale,
+                ldrToHdrGamma, ldrToHdrScale, (int) bound, partialImages ? 1 : 0);
+        int truncated = scratch.outInt(ImageDecoding.TRUNCATED);
         if (pixels == 0) {
+            if (truncated == ImageDecoding.MEASURED_SHORT) {
+                throw truncated("image", origin, length, width, height);
+            }
+            String reason = FailureReason.explain(scratch.outLong(ImageDecoding.REASON), address, length, view);
             if (bound >= 0 && reason.equals(Zlib.OVER_LIMIT)) {
                 throw new DecodeLimitException("PNG image data of " + width + " x " + height
                         + " does not inflate within " + bound + " bytes (twice the " + needed
@@ -478,15 +462,15 @@ public final class ImageDecoder {
             }
             throw new StbException("cannot decode " + what("image", origin) + ": " + reason);
         }
-        width = scratch.outInt(0);
-        height = scratch.outInt(4);
-        int fileChannels = scratch.outInt(8);
-        if (scratch.outInt(12) != 0 && !partialImages) {
-            STBImage.nstbi_image_free(pixels);
+        width = scratch.outInt(ImageDecoding.WIDTH);
+        height = scratch.outInt(ImageDecoding.HEIGHT);
+        int fileChannels = scratch.outInt(ImageDecoding.CHANNELS);
+        if (truncated != 0 && !partialImages) {
+            ImageDecoding.free(pixels);
             throw truncated("image", origin, length, width, height);
         }
-        return new Image(pixels, Image.Release.STB, width, height, channels == FILE_CHANNELS ? fileChannels : channels,
-                fileChannels, type);
+        return new Image(pixels, Image.Release.DECODER, width, height,
+                channels == FILE_CHANNELS ? fileChannels : channels, fileChannels, type);
     }
 
     private static String what(String kind, String origin) {
@@ -507,17 +491,6 @@ public final class ImageDecoder {
             throw new StbException("cannot decode image: " + FailureReason.explain(address, length, view));
         }
         checkPixels(scratch.outInt(0), decodedHeight(view, scratch.outInt(4)), 1, png == null && Gif.isGif(view));
-    }
-
-    /** Why stb's 8-bit decode of the data fails (the thread's inflate cap included). */
-    private static String reasonOf8Bit(long address, int length, ByteBuffer view, long out, int channels) {
-        FailureReason.prime();
-        long pixels = STBImage.nstbi_load_from_memory(address, length, out, out + 4, out + 8, channels);
-        if (pixels != 0) {
-            STBImage.nstbi_image_free(pixels);
-            return "out of memory converting to float";
-        }
-        return FailureReason.explain(address, length, view);
     }
 
     /**
@@ -693,26 +666,22 @@ public final class ImageDecoder {
             ImageInfo header = header(data, out, "decode GIF");
             checkPixels(header.width(), header.height(), Gif.countFrames(data.view()), true);
         }
-        // stb is always asked for its own 4 channels: its flip of the frames assumes 4, whatever
-        // was asked for, and would write past a narrower result.
-        long delays = out + 16;
-        Memory.putLong(delays, 0);
-        FailureReason.prime();
-        long frames = STBImage.nstbi_load_gif_from_memory_with(data.address(), data.length(), delays, out, out + 4,
-                out + 8, out + 12, 4, flags, out + 24);
+        long frames = ImageDecoding.decodeFrames(data.address(), data.length(), out, flags);
         if (frames == 0) {
-            throw new StbException("cannot decode " + what("GIF", data.origin()) + ": "
-                    + FailureReason.explain(data.address(), data.length(), data.view()));
+            throw new StbException("cannot decode " + what("GIF", data.origin()) + ": " + FailureReason.explain(
+                    Memory.getLong(out + ImageDecoding.FRAMES_REASON), data.address(), data.length(), data.view()));
         }
-        int width = Memory.getInt(out), height = Memory.getInt(out + 4), count = Memory.getInt(out + 8);
-        long delayArray = Memory.getLong(delays);
+        int width = Memory.getInt(out + ImageDecoding.FRAMES_WIDTH);
+        int height = Memory.getInt(out + ImageDecoding.FRAMES_HEIGHT);
+        int count = Memory.getInt(out + ImageDecoding.FRAMES_COUNT);
+        long delayArray = Memory.getLong(out + ImageDecoding.FRAMES_DELAYS);
         int[] delayValues = new int[count];
         for (int i = 0; i < count; i++) {
             delayValues[i] = Memory.getInt(delayArray + 4L * i);
         }
-        STBImage.nstbi_image_free(delayArray);
-        if (Memory.getInt(out + 24) != 0 && !partialImages) {
-            STBImage.nstbi_image_free(frames);
+        ImageDecoding.free(delayArray);
+        if (Memory.getInt(out + ImageDecoding.FRAMES_TRUNCATED) != 0 && !partialImages) {
+            ImageDecoding.free(frames);
             throw truncated("GIF", data.origin(), data.length(), width, height);
         }
         int wanted = channels == FILE_CHANNELS ? 4 : channels;

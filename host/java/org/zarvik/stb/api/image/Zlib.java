@@ -5,6 +5,7 @@ import org.zarvik.stb.STBImage;
 import org.zarvik.stb.api.Allocator;
 import org.zarvik.stb.api.StbException;
 import org.zarvik.stb.api.internal.Checks;
+import org.zarvik.stb.host.ImageDecoding;
 import org.zarvik.stb.host.Memory;
 
 /**
@@ -23,8 +24,6 @@ public final class Zlib {
     static final long MAX_EXPANSION = 1032;
     /** Output beyond {@link #MAX_EXPANSION} per byte: one last match. */
     static final long MAX_EXPANSION_SLACK = 258;
-    /** The thread's output cap lifted. */
-    static final int NO_LIMIT = -1;
     /** stb's message for a decode that the thread's output cap stopped. */
     static final String OVER_LIMIT = "Inflated data over the limit";
     private static final String OUT_OF_MEMORY = "Out of memory";
@@ -123,8 +122,8 @@ public final class Zlib {
         long first = Math.min(bound, Math.max(FIRST_STEP, 4L * data.length()));
         long block;
         int length;
-        FailureReason.prime();
         if (first >= bound) {
+            FailureReason.prime();
             // the whole bound fits in the first block: one fixed buffer, whose overflow stb reports as corrupt data
             block = Memory.malloc(Math.max(1, bound));
             if (block == 0) {
@@ -143,15 +142,10 @@ public final class Zlib {
         } else {
             // a growing block, capped at the bound while stb inflates: one pass at any ratio
             long out = data.scratch().out();
-            STBImage.stbi_zlib_set_output_limit_thread((int) bound);
-            try {
-                block = STBImage.nstbi_zlib_decode_malloc_guesssize_headerflag(data.address(), data.length(),
-                        (int) first, out, header ? 1 : 0);
-            } finally {
-                STBImage.stbi_zlib_set_output_limit_thread(NO_LIMIT);
-            }
+            block = ImageDecoding.inflate(data.address(), data.length(), (int) first, out, header ? 1 : 0, (int) bound);
             if (block == 0) {
-                String reason = FailureReason.read();
+                String reason = FailureReason.text(Memory.getLong(out + ImageDecoding.INFLATE_REASON));
+                reason = reason == null ? "stb gave no reason" : reason;
                 if (reason.equals(OVER_LIMIT)) {
                     throw new DecodeLimitException(kind + " data of " + data.length()
                             + " bytes inflates to more than the limit of " + maxOutputBytes + " bytes");
@@ -162,15 +156,24 @@ public final class Zlib {
                 }
                 throw new StbException("cannot inflate " + kind + " data: " + reason);
             }
-            length = Memory.getInt(out);
+            length = Memory.getInt(out + ImageDecoding.INFLATED_LENGTH);
+            try {
+                return copy(block, length);
+            } finally {
+                ImageDecoding.free(block);
+            }
         }
         try {
-            byte[] bytes = new byte[length];
-            Memory.getBytes(block, bytes, 0, length);
-            return bytes;
+            return copy(block, length);
         } finally {
             Memory.free(block);
         }
+    }
+
+    private static byte[] copy(long block, int length) {
+        byte[] bytes = new byte[length];
+        Memory.getBytes(block, bytes, 0, length);
+        return bytes;
     }
 
     /** The most that {@code length} bytes of DEFLATE data can inflate to. */

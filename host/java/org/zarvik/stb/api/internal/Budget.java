@@ -1,7 +1,6 @@
 package org.zarvik.stb.api.internal;
 
 import java.util.Locale;
-import java.util.concurrent.atomic.AtomicLong;
 
 /**
  * The count of native bytes that unclosed owners hold, and what happens past its limit. Owners
@@ -11,6 +10,12 @@ import java.util.concurrent.atomic.AtomicLong;
  * for direct buffers. It then goes on either way: the limit bounds what forgotten owners hold, it
  * does not refuse owners that are in use, and the next collection is asked for once another limit's
  * worth of bytes has been taken. Not part of the public API.
+ *
+ * <p>The count lives in {@link Lifetime}'s stripes, each under the lock that links its owners,
+ * so that owners made on several threads share no counter. The total is checked against the
+ * limit when a stripe has taken {@link #checkInterval()} bytes (1/64 of the limit) since its last
+ * check, and at once for an owner that large: forgotten owners may pass the limit by at most a
+ * quarter of it (16 stripes) before the collection is asked for.
  *
  * <p>Properties (read once, when the first owner is made):
  * <ul>
@@ -34,7 +39,8 @@ public final class Budget {
 
     private static final long LIMIT = limit(System.getProperty(LIMIT_PROPERTY));
     private static final boolean LEAK_REPORT = Boolean.getBoolean(LEAK_REPORT_PROPERTY);
-    private static final AtomicLong UNCLOSED = new AtomicLong();
+    /** Bytes a stripe may take between two checks of the total. */
+    private static final long CHECK_INTERVAL = LIMIT > 0 ? Math.max(1, LIMIT / 64) : Long.MAX_VALUE;
     private static final Object COLLECTING = new Object();
     /** The total at which the next collection is asked for. */
     private static volatile long trigger = LIMIT;
@@ -47,7 +53,7 @@ public final class Budget {
      * @return the count in bytes
      */
     public static long unclosedBytes() {
-        return UNCLOSED.get();
+        return Lifetime.heldBytes();
     }
 
     /**
@@ -63,16 +69,21 @@ public final class Budget {
         return LEAK_REPORT;
     }
 
-    /** Counts {@code bytes} of a new owner; past the trigger, asks for a collection first. */
-    static void charge(long bytes) {
-        long total = UNCLOSED.addAndGet(bytes);
-        if (LIMIT > 0 && total > trigger) {
+    /** The bytes a stripe takes between two checks of the total against the limit. */
+    static long checkInterval() {
+        return CHECK_INTERVAL;
+    }
+
+    /** A stripe took {@link #checkInterval()} bytes since its last check: past the trigger, collects. */
+    static void collectIfOver() {
+        if (LIMIT > 0 && Lifetime.heldBytes() > trigger) {
             collect();
         }
     }
 
-    static void credit(long bytes) {
-        if (UNCLOSED.addAndGet(-bytes) < LIMIT / 2 && trigger != LIMIT) {
+    /** Owners' bytes were taken off: once they are well under the limit, the trigger comes back to it. */
+    static void credited() {
+        if (trigger != LIMIT && Lifetime.heldBytes() < LIMIT / 2) {
             trigger = LIMIT; // the owners in use that raised it are gone
         }
     }
@@ -83,11 +94,11 @@ public final class Budget {
      */
     private static void collect() {
         synchronized (COLLECTING) {
-            if (UNCLOSED.get() <= trigger) {
+            if (Lifetime.heldBytes() <= trigger) {
                 return; // another thread collected meanwhile
             }
             System.gc();
-            long held = UNCLOSED.get();
+            long held = Lifetime.heldBytes();
             boolean interrupted = false;
             for (int sleep = 0, millis = 1; sleep < MAX_SLEEPS && held > LIMIT; sleep++, millis <<= 1) {
                 try {
@@ -95,7 +106,7 @@ public final class Budget {
                 } catch (InterruptedException e) {
                     interrupted = true;
                 }
-                long now = UNCLOSED.get();
+                long now = Lifetime.heldBytes();
                 if (now >= held && millis >= 8) {
                     break; // the cleaner has freed nothing more
                 }
@@ -105,7 +116,7 @@ public final class Budget {
                 Thread.currentThread().interrupt();
             }
             // Owners in use stay: the next request comes once another limit's worth is taken.
-            trigger = Math.max(LIMIT, UNCLOSED.get() + LIMIT / 2);
+            trigger = Math.max(LIMIT, Lifetime.heldBytes() + LIMIT / 2);
         }
     }
 

@@ -57,7 +57,9 @@ import java.lang.ref.ReferenceQueue;
  * </ul>
  *
  * <p>Cost: one atomic add on acquire and one on release; making a lifetime allocates two small
- * objects and links one of them into a list under a lock striped by thread.
+ * objects and links one of them into a list under a lock striped by thread, which also counts its
+ * bytes; closing unlinks it under the same lock. Nothing else is shared between threads, so
+ * owners made and closed on several threads at once scale.
  *
  * <p>Thread safety: every method may run on any thread at any time. Acquire and release must pair
  * up on one thread, the release in a {@code finally}.
@@ -90,13 +92,13 @@ public final class Lifetime {
         this.owner = owner;
         this.bytes = bytes;
         this.free = free;
-        this.tracker = new Tracker(holder, this, Budget.leakReport() ? new Throwable(owner + " made here") : null);
+        this.tracker = new Tracker(holder, this, bytes, Budget.leakReport() ? new Throwable(owner + " made here") : null);
     }
 
     /**
      * Starts the lifetime of {@code holder}'s native memory. Counts {@code bytes} towards the
-     * unclosed total first, which may ask for a collection (see {@link Budget}); if that fails
-     * the memory is freed and the error rethrown.
+     * unclosed total, which may ask for a collection (see {@link Budget}); if that fails the
+     * memory is freed and the error rethrown.
      *
      * @param holder the owner whose unreachability frees the memory
      * @param owner the owner's name in messages, such as {@code "image"}: after close, {@link #acquire}
@@ -106,13 +108,22 @@ public final class Lifetime {
      * @return the lifetime, open
      */
     public static Lifetime of(Object holder, String owner, long bytes, Runnable free) {
+        Lifetime life;
         try {
-            Budget.charge(bytes);
+            life = new Lifetime(holder, owner, bytes, free);
         } catch (Throwable e) {
             free.run();
             throw e;
         }
-        return new Lifetime(holder, owner, bytes, free);
+        if (life.tracker.checkDue) {
+            try {
+                Budget.collectIfOver();
+            } catch (Throwable e) {
+                life.close();
+                throw e;
+            }
+        }
+        return life;
     }
 
     /**
@@ -164,21 +175,14 @@ public final class Lifetime {
      */
     public boolean close() {
         if (STATE.compareAndSet(this, 0, CLOSED | FREED)) {
-            untrack(); // the common case, no use in flight: one atomic step claims and frees
-            free();
+            free(); // the common case, no use in flight: one atomic step claims and frees
             return true;
         }
         if (!claim()) {
             return false;
         }
-        untrack();
         freeOnce();
         return true;
-    }
-
-    private void untrack() {
-        tracker.clear();
-        tracker.untrack();
     }
 
     /**
@@ -224,7 +228,13 @@ public final class Lifetime {
         }
     }
 
-    /** Runs the action, once the state says this thread is the one to. */
+    /**
+     * Runs the action, once the state says this thread is the one to, then takes the safety net
+     * out and the bytes off the count. The reference is not cleared: out of the list it is
+     * unreachable and never enqueued, and clearing costs a call into the VM (about 40 ns, half of
+     * making and closing an owner). Were it enqueued meanwhile, {@link #collected} finds the
+     * lifetime closed.
+     */
     private void free() {
         try {
             ViewedBlock viewed = views;
@@ -234,7 +244,7 @@ public final class Lifetime {
                 viewed.release(free);
             }
         } finally {
-            Budget.credit(bytes);
+            tracker.untrack(bytes);
         }
     }
 
@@ -249,12 +259,25 @@ public final class Lifetime {
     }
 
     /**
+     * The native bytes of the owners whose action has not run, summed over the stripes: exact
+     * when no owner is made or freed meanwhile.
+     */
+    static long heldBytes() {
+        long total = 0;
+        for (Stripe stripe : Tracker.STRIPES) {
+            total += stripe.held();
+        }
+        return total;
+    }
+
+    /**
      * The safety net: a phantom reference to the holder, kept reachable in a striped list until
-     * close or the collector takes it out.
+     * its owner's action has run.
      */
     static final class Tracker extends PhantomReference<Object> {
         private static final ReferenceQueue<Object> QUEUE = new ReferenceQueue<>();
-        private static final Stripe[] STRIPES = new Stripe[16];
+        /** Striped by thread, so that threads making owners at once take different locks and lines. */
+        static final Stripe[] STRIPES = new Stripe[16];
 
         static {
             for (int i = 0; i < STRIPES.length; i++) {
@@ -268,27 +291,29 @@ public final class Lifetime {
         private final Lifetime lifetime;
         private final Throwable madeAt;
         private final Stripe stripe;
+        /** Whether making it took the stripe past {@link Budget#checkInterval()} since its last check. */
+        final boolean checkDue;
         private Tracker previous;
         private Tracker next;
 
-        Tracker(Object holder, Lifetime lifetime, Throwable madeAt) {
+        Tracker(Object holder, Lifetime lifetime, long bytes, Throwable madeAt) {
             super(holder, QUEUE);
             this.lifetime = lifetime;
             this.madeAt = madeAt;
             this.stripe = STRIPES[(int) Thread.currentThread().getId() & (STRIPES.length - 1)];
-            stripe.add(this);
+            this.checkDue = stripe.add(this, bytes, Budget.checkInterval());
         }
 
-        void untrack() {
-            stripe.remove(this);
+        void untrack(long bytes) {
+            stripe.remove(this, bytes);
+            Budget.credited();
         }
 
         private static void clean() {
             while (true) {
                 try {
                     Tracker tracker = (Tracker) QUEUE.remove();
-                    tracker.untrack();
-                    tracker.lifetime.collected(tracker.madeAt);
+                    tracker.lifetime.collected(tracker.madeAt); // the action takes the tracker out
                 } catch (Throwable e) {
                     // the cleaner thread must survive a failing action (InterruptedException included)
                 }
@@ -296,22 +321,52 @@ public final class Lifetime {
         }
     }
 
-    /** One doubly-linked list of live trackers under its own lock. */
-    private static final class Stripe {
-        private Tracker head;
+    /**
+     * One doubly-linked list of live trackers and the bytes of their owners, under its own lock.
+     * The byte count is written under the lock and read without it ({@link #held}); the padding
+     * keeps two stripes off one cache line.
+     */
+    static final class Stripe {
+        private static final VarHandle HELD;
 
-        synchronized void add(Tracker tracker) {
+        static {
+            try {
+                HELD = MethodHandles.lookup().findVarHandle(Stripe.class, "held", long.class);
+            } catch (ReflectiveOperationException e) {
+                throw new ExceptionInInitializerError(e);
+            }
+        }
+
+        private Tracker head;
+        @SuppressWarnings("unused") // through HELD
+        private long held;
+        /** Bytes taken since the last check of the total. */
+        private long sinceCheck;
+        @SuppressWarnings("unused")
+        private long pad0, pad1, pad2, pad3, pad4, pad5, pad6;
+
+        long held() {
+            return (long) HELD.getOpaque(this);
+        }
+
+        /** Links a tracker and counts its bytes; true when the total is due for a check. */
+        synchronized boolean add(Tracker tracker, long bytes, long checkInterval) {
             tracker.next = head;
             if (head != null) {
                 head.previous = tracker;
             }
             head = tracker;
+            HELD.setOpaque(this, (long) HELD.get(this) + bytes);
+            sinceCheck += bytes;
+            if (sinceCheck < checkInterval) {
+                return false;
+            }
+            sinceCheck = 0;
+            return true;
         }
 
-        synchronized void remove(Tracker tracker) {
-            if (tracker.previous == null && head != tracker) {
-                return; // taken out already
-            }
+        /** Unlinks a tracker (once: its action runs once) and takes its bytes off. */
+        synchronized void remove(Tracker tracker, long bytes) {
             if (tracker.previous != null) {
                 tracker.previous.next = tracker.next;
             } else {
@@ -322,6 +377,7 @@ public final class Lifetime {
             }
             tracker.previous = null;
             tracker.next = null;
+            HELD.setOpaque(this, (long) HELD.get(this) - bytes);
         }
     }
 }

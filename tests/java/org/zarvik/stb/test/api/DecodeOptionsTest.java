@@ -32,7 +32,6 @@ import org.zarvik.stb.api.image.ImageDecoder;
 import org.zarvik.stb.api.image.PixelType;
 import org.zarvik.stb.api.internal.NativeBuffer;
 import org.zarvik.stb.host.Memory;
-import org.zarvik.stb.test.support.DecodedBytes;
 import org.zarvik.stb.test.support.ChildVm.Run;
 import org.zarvik.stb.test.support.ChildVm;
 import org.zarvik.stb.test.support.ImageFixtures;
@@ -267,8 +266,9 @@ class DecodeOptionsTest {
         assumeTrue(Files.isExecutable(java25) && TestSupport.emulator().isEmpty(), "needs the JDK 25 of x86-64");
         Path probe = TestSupport.workDir("decode-options").resolve("VirtualDecodes.java");
         Files.writeString(probe, VIRTUAL_THREADS);
-        List<String> command = new ArrayList<>(List.of(java25.toString(), "-Djava.awt.headless=true",
-                "-XX:-CreateCoredumpOnCrash", "-Djdk.virtualThreadScheduler.parallelism=4"));
+        List<String> command = new ArrayList<>(List.of(java25.toString()));
+        command.addAll(ChildVm.settings());
+        command.add("-Djdk.virtualThreadScheduler.parallelism=4");
         command.addAll(ChildVm.forwarded("zarvik.stb.library", "zarvik.stb.hostsupport"));
         command.addAll(List.of("-cp", System.getProperty("zarvik.stb.cli"), probe.toString(),
                 TestSupport.sourceDir().resolve("tests/fixtures/images/rgba.png").toString()));

@@ -24,7 +24,6 @@ import org.zarvik.stb.api.font.GlyphBitmap;
 import org.zarvik.stb.api.font.PackedAtlas;
 import org.zarvik.stb.test.reliability.ApiMisuseInChild;
 import org.zarvik.stb.test.support.Fonts;
-import org.zarvik.stb.test.support.Mistakes;
 
 /**
  * Honest mistakes with the font API, each of which must give its exception with a message naming

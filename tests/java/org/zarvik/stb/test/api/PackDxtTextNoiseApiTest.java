@@ -31,7 +31,6 @@ import org.zarvik.stb.host.Layouts.StbrpContext;
 import org.zarvik.stb.host.Layouts.StbrpNode;
 import org.zarvik.stb.host.Layouts.StbrpRect;
 import org.zarvik.stb.test.support.TestSupport.NativeBlock;
-import org.zarvik.stb.test.support.TestSupport;
 
 /**
  * Rectangle packing, DXT blocks, easy-font quads and Perlin noise through the API give what the

@@ -12,8 +12,6 @@ import java.nio.file.Path;
 import javax.imageio.ImageIO;
 import org.junit.jupiter.api.Test;
 import org.zarvik.stb.test.support.ChildVm.Run;
-import org.zarvik.stb.test.support.ChildVm;
-import org.zarvik.stb.test.support.CliRunner;
 import org.zarvik.stb.test.support.Fonts;
 import org.zarvik.stb.test.support.TestSupport;
 

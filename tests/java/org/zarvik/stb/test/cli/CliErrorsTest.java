@@ -17,8 +17,6 @@ import java.util.stream.Stream;
 import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 import org.zarvik.stb.test.support.ChildVm.SplitRun;
-import org.zarvik.stb.test.support.ChildVm;
-import org.zarvik.stb.test.support.CliRunner;
 import org.zarvik.stb.test.support.Fonts;
 import org.zarvik.stb.test.support.ImageFixtures;
 import org.zarvik.stb.test.support.TestSupport;

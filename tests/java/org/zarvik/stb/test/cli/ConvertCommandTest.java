@@ -20,8 +20,6 @@ import org.zarvik.stb.NativeMemory;
 import org.zarvik.stb.STBImage;
 import org.zarvik.stb.host.Allocators;
 import org.zarvik.stb.test.support.ChildVm.Run;
-import org.zarvik.stb.test.support.ChildVm;
-import org.zarvik.stb.test.support.CliRunner;
 import org.zarvik.stb.test.support.TestSupport;
 
 /** The command-line tool's {@code convert}, run as users run it: a separate JVM. */

@@ -14,8 +14,6 @@ import javax.imageio.ImageIO;
 import org.junit.jupiter.api.Test;
 import org.zarvik.stb.test.support.BlockDecoders;
 import org.zarvik.stb.test.support.ChildVm.Run;
-import org.zarvik.stb.test.support.ChildVm;
-import org.zarvik.stb.test.support.CliRunner;
 import org.zarvik.stb.test.support.TestSupport;
 
 /** The command-line tool's dxt, noise and text --easy commands, run as a user runs them. */

@@ -13,8 +13,6 @@ import javax.sound.sampled.AudioInputStream;
 import javax.sound.sampled.AudioSystem;
 import org.junit.jupiter.api.Test;
 import org.zarvik.stb.test.support.ChildVm.Run;
-import org.zarvik.stb.test.support.ChildVm;
-import org.zarvik.stb.test.support.CliRunner;
 import org.zarvik.stb.test.support.TestSupport;
 import org.zarvik.stb.test.support.VorbisStreams;
 

@@ -12,8 +12,6 @@ import java.nio.file.Paths;
 import javax.imageio.ImageIO;
 import org.junit.jupiter.api.Test;
 import org.zarvik.stb.test.support.ChildVm.SplitRun;
-import org.zarvik.stb.test.support.ChildVm;
-import org.zarvik.stb.test.support.CliRunner;
 import org.zarvik.stb.test.support.TestSupport;
 
 /** The command-line tool's {@code resize}, run as users run it: in its own JVM, on files. */

@@ -21,11 +21,17 @@ import java.util.regex.Pattern;
 import org.junit.jupiter.api.Test;
 
 /**
- * Holds three lists against each other: the symbols libzarvik_stb.so exports, the names in its
- * version script, and the natives that the Java classes of org.zarvik.stb declare (mangled by the
- * JNI rules). A name mistyped in any one place shows up as a difference.
+ * Holds four lists against each other: the library's fixed set of natives
+ * (tests/artifact/natives.txt, 224 names, counted per class below), the symbols libzarvik_stb.so
+ * exports, the names in its version script, and the natives that the Java classes of
+ * org.zarvik.stb declare (mangled by the JNI rules). A name mistyped in any one place, or a native
+ * added to the library and its classes together, shows up as a difference.
  */
 class AbiManifestTest {
+    /** The fixed natives per class, in the order of {@link #CLASSES}; 94 of them carry a signature. */
+    static final int[] NATIVES_PER_CLASS = {1, 50, 17, 22, 81, 1, 4, 35, 3, 4, 6};
+    static final int FIXED_NATIVES = 224, WITH_SIGNATURE = 94;
+
     static final String[] CLASSES = {"LibSTB", "STBImage", "STBImageWrite", "STBImageResize", "STBTruetype",
         "STBTTFontinfo", "STBRectPack", "STBVorbis", "STBDXT", "STBEasyFont", "STBPerlin"};
 
@@ -131,14 +137,41 @@ class AbiManifestTest {
         return names;
     }
 
+    /** The fixed natives, as committed. */
+    static TreeSet<String> fixedNatives() throws IOException {
+        TreeSet<String> names = new TreeSet<>();
+        for (String line : Files.readAllLines(Paths.get(System.getProperty("zarvik.stb.source"), "tests", "artifact",
+                "natives.txt"))) {
+            if (!line.isBlank() && !line.startsWith("#")) {
+                assertTrue(names.add(line.trim()), "listed twice: " + line);
+            }
+        }
+        return names;
+    }
+
     @Test
-    void exportsVersionScriptAndJavaDeclarationsAgree() throws Exception {
+    void theFixedListHas224NativesClassByClass() throws Exception {
+        TreeSet<String> fixed = fixedNatives();
+        assertEquals(FIXED_NATIVES, fixed.size(), "natives in the fixed list");
+        long counted = 0;
+        for (int i = 0; i < CLASSES.length; i++) {
+            assertEquals(NATIVES_PER_CLASS[i], countOf(CLASSES[i], fixed), "fixed natives of " + CLASSES[i]);
+            counted += NATIVES_PER_CLASS[i];
+        }
+        assertEquals(FIXED_NATIVES, counted, "every fixed native belongs to one of the classes");
+        assertEquals(WITH_SIGNATURE, fixed.stream().filter(name -> name.contains("__")).count(),
+                "fixed natives with a parameter signature");
+    }
+
+    @Test
+    void exportsVersionScriptAndJavaDeclarationsAreTheFixedList() throws Exception {
+        TreeSet<String> fixed = fixedNatives();
+        fixed.addAll(List.of(ALLOCATOR_POINTERS));
         TreeSet<String> declared = new TreeSet<>(List.of(ALLOCATOR_POINTERS));
         declaredNatives().values().forEach(declared::addAll);
-        TreeSet<String> exported = exportedSymbols();
-        TreeSet<String> listed = versionScriptNames();
-        assertEquals(listed, exported, "version script against exported symbols");
-        assertEquals(declared, exported, "Java declarations against exported symbols");
+        assertEquals(fixed, exportedSymbols(), "the fixed list against the exported symbols");
+        assertEquals(fixed, versionScriptNames(), "the fixed list against the version script");
+        assertEquals(fixed, declared, "the fixed list against the Java declarations");
     }
 
     @Test

@@ -24,6 +24,8 @@ import javax.sound.sampled.AudioSystem;
 import javax.sound.sampled.UnsupportedAudioFileException;
 import org.zarvik.stb.api.audio.VorbisDecoder;
 import org.zarvik.stb.sound.VorbisAudioFileReader;
+import org.zarvik.stb.test.support.EndlessOgg;
+import org.zarvik.stb.test.support.VorbisStreams;
 
 /**
  * The Ogg Vorbis reader as a program with only the jar on its class path uses it: through
@@ -53,16 +55,12 @@ public final class SoundPluginProbe {
         cases.run("close", () -> close(fixtures.resolve("stereo.ogg")));
         cases.run("declines", () -> declines(fixtures, work));
         cases.run("damaged", () -> damaged(fixtures.resolve("stereo.ogg"), work));
+        cases.run("endless", () -> endless(fixtures.resolve("stereo.ogg")));
+        cases.run("declinedStreamsReset", () -> declinedStreamsReset(fixtures.resolve("stereo.ogg"), work));
     }
 
     static byte[] wholeStream(Path ogg) throws Exception {
-        short[] samples = VorbisDecoder.decode(ogg).samples();
-        byte[] bytes = new byte[2 * samples.length];
-        for (int i = 0; i < samples.length; i++) {
-            bytes[2 * i] = (byte) samples[i];
-            bytes[2 * i + 1] = (byte) (samples[i] >> 8);
-        }
-        return bytes;
+        return VorbisStreams.inMemoryPcm(Files.readAllBytes(ogg));
     }
 
     static void expectPcm(AudioFormat format, int channels, float rate) {
@@ -117,7 +115,9 @@ public final class SoundPluginProbe {
         }
         try (audio) {
             int frameSize = audio.getFormat().getFrameSize();
-            expectEquals((long) expected.length / frameSize, audio.getFrameLength(), "frame length");
+            // a stream is decoded as it is read: its length is not known
+            long frames = source.equals("stream") ? AudioSystem.NOT_SPECIFIED : (long) expected.length / frameSize;
+            expectEquals(frames, audio.getFrameLength(), "frame length");
             // reads of odd sizes, so chunks and frames are crossed
             ByteArrayOutputStream read = new ByteArrayOutputStream();
             byte[] buffer = new byte[frameSize * 997];
@@ -239,6 +239,62 @@ public final class SoundPluginProbe {
         };
         IOException noMark = expectThrows(IOException.class, () -> reader.getAudioInputStream(plain), "no mark");
         expect(noMark.getMessage().contains("mark"), noMark.getMessage());
+    }
+
+    /**
+     * Endless sources, an InputStream and a URL whose connection knows no length: opened after
+     * their headers, of unknown length, each link of the chain the whole-stream decode.
+     */
+    static void endless(Path ogg) throws Exception {
+        byte[] stereo = Files.readAllBytes(ogg), once = wholeStream(ogg);
+        EndlessOgg.Chain chain = new EndlessOgg.Chain(stereo, 2);
+        BufferedInputStream in = new BufferedInputStream(chain);
+        AudioFileFormat format = AudioSystem.getAudioFileFormat(in);
+        expectEquals(AudioSystem.NOT_SPECIFIED, format.getFrameLength(), "frame length of the format");
+        expectPcm(format.getFormat(), 2, 44100);
+        java.net.URLStreamHandler radio = new java.net.URLStreamHandler() {
+            @Override
+            protected java.net.URLConnection openConnection(java.net.URL url) {
+                return new java.net.URLConnection(url) {
+                    @Override
+                    public void connect() {}
+
+                    @Override
+                    public InputStream getInputStream() {
+                        return new EndlessOgg.Chain(stereo, 1);
+                    }
+                };
+            }
+        };
+        java.net.URL url = new java.net.URL(null, "radio://station/stream.ogg", radio);
+        expectEquals(AudioSystem.NOT_SPECIFIED, AudioSystem.getAudioFileFormat(url).getFrameLength(), "URL format");
+        for (AudioInputStream audio : List.of(AudioSystem.getAudioInputStream(in), AudioSystem.getAudioInputStream(url))) {
+            try (audio) {
+                expectEquals((long) AudioSystem.NOT_SPECIFIED, audio.getFrameLength(), "frame length");
+                for (int link = 0; link < 3; link++) {
+                    expect(Arrays.equals(once, audio.readNBytes(once.length)), "link " + link + " differs");
+                }
+            }
+        }
+        // what three links need, and the reader's look-ahead of two pages at most
+        long link = stereo.length + 2L * (27 + 255 + 255 * 255);
+        expect(chain.given <= 4 * link + 8192, chain.given + " bytes read for three links of " + link);
+    }
+
+    /** Inputs that are no Ogg Vorbis through AudioSystem: declined, or another reader's, the stream reset each time. */
+    static void declinedStreamsReset(Path ogg, Path work) throws Exception {
+        byte[] stereo = Files.readAllBytes(ogg);
+        byte[] opus = stereo.clone();
+        System.arraycopy("OpusHead".getBytes(java.nio.charset.StandardCharsets.US_ASCII), 0, opus, 27 + (opus[26] & 0xff), 8);
+        byte[] noise = new byte[5000];
+        new Random(7).nextBytes(noise);
+        byte[][] inputs = {opus, noise, Arrays.copyOf(stereo, 40), "OggS".getBytes(java.nio.charset.StandardCharsets.US_ASCII)};
+        for (byte[] input : inputs) {
+            BufferedInputStream in = new BufferedInputStream(new ByteArrayInputStream(input));
+            expectThrows(UnsupportedAudioFileException.class, () -> AudioSystem.getAudioInputStream(in), "declined");
+            expectThrows(UnsupportedAudioFileException.class, () -> AudioSystem.getAudioFileFormat(in), "declined format");
+            expect(Arrays.equals(input, in.readAllBytes()), "the stream was not reset");
+        }
     }
 
     /** Truncated and changed streams: IOException or UnsupportedAudioFileException with a message. */

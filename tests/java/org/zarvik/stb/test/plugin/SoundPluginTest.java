@@ -41,7 +41,7 @@ class SoundPluginTest extends ProbeCaseSuite {
             names.add("wave." + name);
         }
         names.addAll(List.of("channelOrder.sixteen", "skipMarkReset", "close", "declines",
-                "damaged"));
+                "damaged", "endless", "declinedStreamsReset"));
         return names;
     }
 

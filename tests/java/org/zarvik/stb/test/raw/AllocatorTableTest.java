@@ -13,7 +13,6 @@ import org.zarvik.stb.host.Allocators;
 import org.zarvik.stb.test.fixture.CountingAllocators;
 import org.zarvik.stb.test.support.ImageFixtures;
 import org.zarvik.stb.test.support.TestSupport.NativeBytes;
-import org.zarvik.stb.test.support.TestSupport;
 
 class AllocatorTableTest {
     static final String[] ENTRIES = {"org_zarvik_malloc", "org_zarvik_calloc", "org_zarvik_realloc",

@@ -16,7 +16,6 @@ import org.zarvik.stb.STBImage;
 import org.zarvik.stb.test.fixture.CountingAllocators;
 import org.zarvik.stb.test.support.ImageFixtures;
 import org.zarvik.stb.test.support.TestSupport.NativeBytes;
-import org.zarvik.stb.test.support.TestSupport;
 
 /**
  * The loaders' settings: vertical flip (process-wide and per thread), the iPhone PNG conversion

@@ -12,7 +12,6 @@ import org.zarvik.stb.test.fixture.CountingAllocators;
 import org.zarvik.stb.test.support.CountsAllocations;
 import org.zarvik.stb.test.support.Fonts;
 import org.zarvik.stb.test.support.TestSupport.NativeBlock;
-import org.zarvik.stb.test.support.TestSupport;
 
 /** Signed distance fields of glyphs, checked against distances computed here for the square glyph A. */
 class DistanceFieldTest implements CountsAllocations {

@@ -6,7 +6,6 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 import java.util.List;
 import org.junit.jupiter.api.Test;
 import org.zarvik.stb.test.support.ChildVm.Run;
-import org.zarvik.stb.test.support.ChildVm;
 import org.zarvik.stb.test.support.CliRunner;
 import org.zarvik.stb.test.support.Fonts;
 import org.zarvik.stb.test.support.TestSupport;

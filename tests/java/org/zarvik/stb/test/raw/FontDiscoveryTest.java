@@ -15,7 +15,6 @@ import org.zarvik.stb.host.Layouts.StbttFontinfo;
 import org.zarvik.stb.test.support.Fonts;
 import org.zarvik.stb.test.support.TestSupport.NativeBlock;
 import org.zarvik.stb.test.support.TestSupport.NativeBytes;
-import org.zarvik.stb.test.support.TestSupport;
 
 /** Finding fonts in font data, initialising records, glyph lookup and horizontal metrics. */
 class FontDiscoveryTest {

@@ -12,7 +12,6 @@ import org.zarvik.stb.host.Layouts.StbttKerningentry;
 import org.zarvik.stb.test.support.Fonts;
 import org.zarvik.stb.test.support.TestSupport.NativeBlock;
 import org.zarvik.stb.test.support.TestSupport.NativeBytes;
-import org.zarvik.stb.test.support.TestSupport;
 
 /**
  * Metrics of the fixture fonts, whose numbers tests/fixtures/make_fonts.py fixes: 1000 units per

@@ -16,7 +16,6 @@ import org.zarvik.stb.host.Layouts.StbttVertex;
 import org.zarvik.stb.test.fixture.CountingAllocators;
 import org.zarvik.stb.test.support.Fonts;
 import org.zarvik.stb.test.support.TestSupport.NativeBlock;
-import org.zarvik.stb.test.support.TestSupport;
 
 /** Glyph outlines as vertex lists, glyph boxes in font units and in pixels, and their release. */
 class GlyphShapeTest {

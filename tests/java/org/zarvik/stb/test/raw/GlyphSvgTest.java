@@ -12,7 +12,6 @@ import org.zarvik.stb.STBTTFontinfo;
 import org.zarvik.stb.STBTruetype;
 import org.zarvik.stb.test.support.Fonts;
 import org.zarvik.stb.test.support.TestSupport.NativeBlock;
-import org.zarvik.stb.test.support.TestSupport;
 
 /** SVG documents of colour fonts, and the one write that SVG queries make into the font-info record. */
 class GlyphSvgTest {

@@ -7,7 +7,6 @@ import org.zarvik.stb.NativeMemory;
 import org.zarvik.stb.STBImage;
 import org.zarvik.stb.test.support.ImageFixtures;
 import org.zarvik.stb.test.support.TestSupport.NativeBytes;
-import org.zarvik.stb.test.support.TestSupport;
 
 /** Runs in a VM that never installs the allocator table (each test class has its own VM). */
 class UninstalledTableTest {

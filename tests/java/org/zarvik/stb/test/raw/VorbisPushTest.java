@@ -13,7 +13,6 @@ import org.junit.jupiter.params.provider.CsvSource;
 import org.zarvik.stb.NativeMemory;
 import org.zarvik.stb.test.support.TestSupport.NativeBlock;
 import org.zarvik.stb.test.support.TestSupport.NativeBytes;
-import org.zarvik.stb.test.support.TestSupport;
 import org.zarvik.stb.test.support.VorbisStreams;
 
 /** Push-mode decoding: feeding blocks, keeping the unused bytes, flushing and resynchronising. */

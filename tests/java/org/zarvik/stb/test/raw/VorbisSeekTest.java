@@ -13,7 +13,6 @@ import org.junit.jupiter.params.provider.ValueSource;
 import org.zarvik.stb.NativeMemory;
 import org.zarvik.stb.test.support.TestSupport.NativeBlock;
 import org.zarvik.stb.test.support.TestSupport.NativeBytes;
-import org.zarvik.stb.test.support.TestSupport;
 import org.zarvik.stb.test.support.VorbisStreams;
 
 /** Seeking, stream lengths and offsets of pull-mode decoders; the pull-mode natives on a push-mode decoder. */

@@ -18,10 +18,8 @@ import org.zarvik.stb.NativeMemory;
 import org.zarvik.stb.STBImage;
 import org.zarvik.stb.host.Allocators;
 import org.zarvik.stb.test.fixture.CountingAllocators;
-import org.zarvik.stb.test.support.ImageFixtures;
 import org.zarvik.stb.test.support.TestSupport.NativeBlock;
 import org.zarvik.stb.test.support.TestSupport.NativeBytes;
-import org.zarvik.stb.test.support.TestSupport;
 
 /** The six zlib and raw DEFLATE decoders, against streams made by the JDK's Deflater. */
 class ZlibDecodeTest {

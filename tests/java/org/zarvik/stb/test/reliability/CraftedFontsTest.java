@@ -104,15 +104,23 @@ class CraftedFontsTest {
 
     /** The same, with {@code toGlyph1} code points from 'A' on all mapped to the far glyph. */
     static byte[] farPoints(int points, int span, int toGlyph1) {
+        return farPoints(points, span, toGlyph1, 1, false);
+    }
+
+    /**
+     * The same with a {@code box} × {@code box} box declared, so that "big" renders it at scale 64 /
+     * box, and with every point on the outline if {@code straight} (no curves).
+     */
+    static byte[] farPoints(int points, int span, int toGlyph1, int box, boolean straight) {
         int[] xs = new int[points], ys = new int[points];
         boolean[] on = new boolean[points];
         for (int i = 0; i < points; i++) {
             xs[i] = i % 2 == 0 ? 0 : span;
             ys[i] = i % 4 < 2 ? 0 : span;
-            on[i] = i % 2 == 0;
+            on[i] = straight || i % 2 == 0;
         }
         return FontBuilder.trueType(List.of(FontBuilder.Glyph.empty(), FontBuilder.Glyph.simple(new int[][] {xs},
-                new int[][] {ys}, new boolean[][] {on}, 0, 0, 1, 1)), toGlyph1);
+                new int[][] {ys}, new boolean[][] {on}, 0, 0, box, box)), toGlyph1);
     }
 
     /** Glyph 1 a square; glyph 2 a composite of {@code copies} squares at the offsets given. */
@@ -168,6 +176,13 @@ class CraftedFontsTest {
                 new Row("a 1 x 1 box declared, 3,000 points over 30,000 units", () -> farPoints(3000, 30000),
                         "big 1 refused: the bitmap of glyph 1 at scale 64.0"),
                 new Row("a 1 x 1 box declared, 20 points over 30,000 units", () -> farPoints(20, 30000), "big 1 ok 64 x 64"),
+                // at a scale this small an ordinary glyph's work is bounded without measuring: these must not be
+                new Row("a 1,000-unit box declared, 3,000 points over 30,000 units", () -> farPoints(3000, 30000, 0, 1000,
+                        false), "big 1 refused: the bitmap of glyph 1 at scale 0.064"),
+                new Row("a 1,000-unit box declared, 3,000 straight edges over 30,000 units", () -> farPoints(3000, 30000, 0,
+                        1000, true), "big 1 refused: the bitmap of glyph 1 at scale 0.064"),
+                new Row("a 1,000-unit box declared, 20 points over 30,000 units", () -> farPoints(20, 30000, 0, 1000, false),
+                        "big 1 ok 64 x 64"),
                 new Row("500 squares in one composite, spread over 30,000 units", () -> composite(500, 7919),
                         "big 2 ok 64 x 64"),
                 new Row("50,000 squares in one composite", () -> composite(50000, 13),
@@ -213,14 +228,14 @@ class CraftedFontsTest {
     }
 
     static List<String> probe(String... args) {
-        List<String> options = new ArrayList<>(List.of("-Xmx256m", "-XX:-CreateCoredumpOnCrash",
+        List<String> options = new ArrayList<>(List.of("-Xmx256m",
                 "-XX:ErrorFile=" + TestSupport.workDir("crafted-fonts").resolve("hs_err_%p.log")));
         return ChildVm.testMain(options, CraftedFontProbe.class, args);
     }
 
     static List<String> cli(String... args) {
-        List<String> command = new ArrayList<>(ChildVm.launcher());
-        command.addAll(List.of("-Djava.awt.headless=true", "-Xmx256m", "-XX:-CreateCoredumpOnCrash"));
+        List<String> command = new ArrayList<>(ChildVm.jvm());
+        command.add("-Xmx256m");
         command.addAll(ChildVm.forwarded("zarvik.stb.library", "zarvik.stb.hostsupport"));
         command.addAll(List.of("-cp", System.getProperty("zarvik.stb.cli"), "org.zarvik.stb.cli.Main"));
         command.addAll(List.of(args));

@@ -8,7 +8,6 @@ import java.nio.file.Path;
 import java.util.List;
 import org.junit.jupiter.api.Test;
 import org.zarvik.stb.test.support.ChildVm.Run;
-import org.zarvik.stb.test.support.ChildVm;
 import org.zarvik.stb.test.support.CliRunner;
 import org.zarvik.stb.test.support.TestSupport;
 

@@ -136,8 +136,7 @@ class ImageCraftedRoutesTest {
 
     /** Runs a child to its end within the time bound and checks its status (0, or 1 for {@code failing}) and its peak size. */
     private static String runBounded(Class<?> main, List<String> args, boolean failing) throws Exception {
-        List<String> command = ChildVm.testMain(List.of("-Xmx512m", "-Djava.awt.headless=true",
-                "-XX:-CreateCoredumpOnCrash"), main, args.toArray(new String[0]));
+        List<String> command = ChildVm.testMain(List.of("-Xmx512m"), main, args.toArray(new String[0]));
         File log = Files.createTempFile(TestSupport.workDir("crafted-routes"), "child", ".txt").toFile();
         Process child = new ProcessBuilder(command).redirectErrorStream(true).redirectOutput(log).start();
         boolean ended = child.waitFor(SECONDS, TimeUnit.SECONDS);

@@ -1,5 +1,6 @@
 package org.zarvik.stb.test.reliability;
 
+import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
@@ -32,6 +33,7 @@ import org.zarvik.stb.api.image.ImageDecoder;
 import org.zarvik.stb.api.image.ImageWriter;
 import org.zarvik.stb.api.image.ResizePlan;
 import org.zarvik.stb.api.image.Resizer;
+import org.zarvik.stb.api.internal.NativeBuffer;
 import org.zarvik.stb.test.support.ChildVm;
 import org.zarvik.stb.test.support.Fonts;
 import org.zarvik.stb.test.support.TestSupport;
@@ -175,6 +177,76 @@ public final class OwnerRacesInChild {
         closeAtOnce("glyph atlas", () -> GlyphAtlas.create(16, 16, 0), GlyphAtlas::toArray);
         closeAtOnce("Vorbis decoder", SLOW_CLOSE_ROUNDS, OwnerRacesInChild::vorbis, VorbisDecoder::readFrame);
         closeAtOnce("Vorbis push decoder", SLOW_CLOSE_ROUNDS, OwnerRacesInChild::pushed, VorbisPushDecoder::nextFrame);
+
+        CASES.put("native bytes: counted exactly by owners made, closed elsewhere and forgotten on 8 threads",
+                OwnerRacesInChild::countedExactly);
+    }
+
+    /**
+     * 8 threads each make native blocks of varied sizes; of each run of four, one is closed at
+     * once, one by two threads racing, one by the next thread over (whose stripe differs), one
+     * forgotten for the collector. The count of unclosed bytes, which lives in per-thread stripes
+     * that several threads update, never reads negative and comes back exactly to where it started
+     * once the forgotten blocks are collected: a lost or doubled update shows as a difference.
+     */
+    static void countedExactly() {
+        int threads = 8, perThread = 20_000;
+        long before = org.zarvik.stb.api.internal.Budget.unclosedBytes();
+        List<java.util.concurrent.ConcurrentLinkedQueue<NativeBuffer>> handOver = new ArrayList<>();
+        for (int t = 0; t < threads; t++) {
+            handOver.add(new java.util.concurrent.ConcurrentLinkedQueue<>());
+        }
+        java.util.concurrent.ExecutorService racers = java.util.concurrent.Executors.newFixedThreadPool(2);
+        CyclicBarrier start = new CyclicBarrier(threads);
+        AtomicReference<Throwable> failure = new AtomicReference<>();
+        List<Thread> workers = new ArrayList<>();
+        for (int t = 0; t < threads; t++) {
+            int self = t;
+            Thread worker = new Thread(() -> {
+                try {
+                    await(start);
+                    for (int i = 0; i < perThread; i++) {
+                        NativeBuffer block = NativeBuffer.allocate(1 + (i * 7919L + self) % 4096);
+                        switch (i % 4) {
+                            case 0 -> block.close();
+                            case 1 -> {
+                                java.util.concurrent.Future<?> other = racers.submit(block::close);
+                                block.close();
+                                other.get();
+                            }
+                            case 2 -> handOver.get((self + 1) % threads).add(block);
+                            default -> { } // forgotten
+                        }
+                        for (NativeBuffer given; (given = handOver.get(self).poll()) != null;) {
+                            given.close();
+                        }
+                        if (i % 1000 == 0 && org.zarvik.stb.api.internal.Budget.unclosedBytes() < 0) {
+                            throw new AssertionError("unclosed bytes read negative");
+                        }
+                    }
+                } catch (Throwable e) {
+                    failure.compareAndSet(null, e);
+                }
+            }, "maker-" + t);
+            worker.start();
+            workers.add(worker);
+        }
+        join(workers);
+        racers.shutdown();
+        handOver.forEach(queue -> queue.forEach(NativeBuffer::close));
+        if (failure.get() != null) {
+            throw new AssertionError(failure.get());
+        }
+        long now = 0;
+        for (int i = 0; i < 500 && (now = org.zarvik.stb.api.internal.Budget.unclosedBytes()) != before; i++) {
+            System.gc();
+            try {
+                Thread.sleep(10);
+            } catch (InterruptedException e) {
+                throw new AssertionError(e);
+            }
+        }
+        assertEquals(before, now, "unclosed native bytes after every block was closed or collected");
     }
 
 

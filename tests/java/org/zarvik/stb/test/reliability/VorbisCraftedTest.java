@@ -61,7 +61,16 @@ class VorbisCraftedTest {
 
     static byte[] flagCleared(byte[] stream, int page) {
         byte[] copy = stream.clone();
-        copy[OggCraft.pageOffsets(copy)[page] + 5] &= ~1;
+        int[] offsets = OggCraft.pageOffsets(copy);
+        int at = offsets[page], end = page + 1 < offsets.length ? offsets[page + 1] : copy.length;
+        copy[at + 5] &= ~1;
+        // with its checksum made again: a streaming reader drops a page that fails it
+        byte[] changed = java.util.Arrays.copyOfRange(copy, at, end);
+        java.util.Arrays.fill(changed, 22, 26, (byte) 0);
+        int crc = OggCraft.crc(changed);
+        for (int i = 0; i < 4; i++) {
+            copy[at + 22 + i] = (byte) (crc >>> (8 * i));
+        }
         return copy;
     }
 
@@ -177,7 +186,7 @@ class VorbisCraftedTest {
         Files.write(file, row.stream().get());
 
         // a small Java heap, so that the peak measures what stb and the natives take
-        List<String> command = ChildVm.testMain(List.of("-Xmx128m", "-XX:+UseSerialGC", "-XX:-CreateCoredumpOnCrash",
+        List<String> command = ChildVm.testMain(List.of("-Xmx128m", "-XX:+UseSerialGC",
                 "-XX:ErrorFile=" + work.resolve("hs_err_%p.log")), CraftedOggRoutes.class, file.toString(),
                 Integer.toString(row.budget()));
         Map<String, String> outcomes = outcomes(run(command), row);

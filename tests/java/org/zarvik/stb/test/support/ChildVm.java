@@ -1,6 +1,7 @@
 package org.zarvik.stb.test.support;
 
 import java.io.IOException;
+import java.io.UncheckedIOException;
 import java.net.URISyntaxException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
@@ -102,11 +103,23 @@ public final class ChildVm {
     }
 
     /**
-     * The options every child JVM of the tests gets: no display, and no core dump when it crashes
-     * (a crash that a test provokes on purpose must not fill the disk).
+     * The options every child JVM of the tests gets (no display, no core dump when it crashes): those
+     * of tests/jvm.options, which CTest's JVMs and the packaging checks' programs read too.
      */
     public static List<String> settings() {
-        return List.of("-Djava.awt.headless=true", "-XX:-CreateCoredumpOnCrash");
+        return SETTINGS;
+    }
+
+    private static final List<String> SETTINGS = readSettings();
+
+    private static List<String> readSettings() {
+        Path file = TestSupport.sourceDir().resolve("tests/jvm.options");
+        try {
+            return Files.readAllLines(file).stream().map(String::strip)
+                    .filter(line -> !line.isEmpty() && !line.startsWith("#")).toList();
+        } catch (IOException e) {
+            throw new UncheckedIOException("cannot read the JVM options of the tests, " + file, e);
+        }
     }
 
     /** The start of every child JVM's command: {@link #launcher()}, then {@link #settings()}. */

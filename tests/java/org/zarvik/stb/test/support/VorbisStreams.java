@@ -154,6 +154,17 @@ public enum VorbisStreams {
         return Math.sqrt(sum / (to - from));
     }
 
+    /** The in-memory decoder's 16-bit samples of a whole stream, as little-endian bytes (what WAV holds). */
+    public static byte[] inMemoryPcm(byte[] stream) {
+        short[] samples = org.zarvik.stb.api.audio.VorbisDecoder.decode(stream).samples();
+        byte[] bytes = new byte[2 * samples.length];
+        for (int i = 0; i < samples.length; i++) {
+            bytes[2 * i] = (byte) samples[i];
+            bytes[2 * i + 1] = (byte) (samples[i] >> 8);
+        }
+        return bytes;
+    }
+
     /** stb's float to 16-bit conversion, computed independently: scale by 32768, round, clamp. */
     public static short toShort(double value) {
         long v = Math.round(value * 32768);

@@ -270,7 +270,7 @@ public final class MutationRun {
             long deadline, Report report) throws IOException, InterruptedException {
         Files.createDirectories(options.crashDir());
         long end = Math.min(count, start + (long) stride * options.batch());
-        List<String> command = new ArrayList<>(ChildVm.launcher());
+        List<String> command = new ArrayList<>(ChildVm.jvm());
         command.addAll(List.of("-Xmx512m", "-XX:ErrorFile=" + options.crashDir().toAbsolutePath().resolve("hs_err_%p.log")));
         command.addAll(ChildVm.forwarded("zarvik.stb.library", "zarvik.stb.hostsupport"));
         command.addAll(List.of(ChildVm.sourceOption(), "-cp", classPath(),

@@ -1,0 +1,79 @@
+package org.zarvik.stb.host;
+
+/**
+ * The API's own copy of stb_image, in {@code libzarvik_hostsupport.so}: one native call per decode
+ * that carries the call's options and leaves what the API reads afterwards in an out block. The
+ * library's {@code STBImage} natives never see these settings. Every block a method here returns
+ * (pixels, GIF frames and delays, inflated data) is released with {@link #free} and nothing else.
+ *
+ * <p>Thread safety: every method may run on any thread; the per-call settings live in stb's
+ * thread-local state of this copy, set and used within the one call.
+ */
+public final class ImageDecoding {
+    static {
+        HostSupport.load();
+    }
+
+    /** Bits of the flags argument. */
+    public static final int FLIP = 1, CONVERT_IPHONE = 2, UNPREMULTIPLY = 4;
+
+    /** Offsets in the out block of {@link #decode}: ints, then the failure message's address. */
+    public static final int WIDTH = 0, HEIGHT = 4, CHANNELS = 8, TRUNCATED = 12, REASON = 16;
+    /** {@link #TRUNCATED}: stb read past the end of the data. */
+    public static final int READ_PAST_END = 1;
+    /** {@link #TRUNCATED}: the data was measured too short before any decode; no pixels. */
+    public static final int MEASURED_SHORT = 2;
+
+    /** Offsets in the out block of {@link #decodeFrames}. */
+    public static final int FRAMES_WIDTH = 0, FRAMES_HEIGHT = 4, FRAMES_COUNT = 8, FRAMES_CHANNELS = 12,
+            FRAMES_DELAYS = 16, FRAMES_TRUNCATED = 24, FRAMES_REASON = 32;
+
+    /** Offsets in the out block of {@link #inflate}. */
+    public static final int INFLATED_LENGTH = 0, INFLATE_REASON = 8;
+
+    /** Bytes every out block needs. */
+    public static final int OUT_BYTES = 40;
+
+    private ImageDecoding() {}
+
+    /**
+     * stb's 8-bit ({@code bits} 8), 16-bit (16) or float (32) decode of {@code length} bytes at
+     * {@code data}, with the call's flags, HDR/LDR factors (as stb's setters take them) and a cap on
+     * what zlib data may inflate to ({@code inflateLimit}, negative for none). Unless
+     * {@code partial} is non-zero, TGA, PSD and Radiance data that stb would read past its end is
+     * refused before it decodes ({@link #MEASURED_SHORT}). Leaves size, channels in the file, the
+     * truncation fact and, on failure, stb's message (0 if none) in the out block.
+     *
+     * @return the pixels, or 0
+     */
+    public static native long decode(long data, int length, long out, int channels, int bits, int flags,
+            float hdrToLdrGamma, float hdrToLdrScale, float ldrToHdrGamma, float ldrToHdrScale, int inflateLimit,
+            int partial);
+
+    /**
+     * Every frame of a GIF as 4-channel pixels, with the call's flags; the delay array's address,
+     * sizes, frame count, truncation fact and message in the out block.
+     *
+     * @return the frames, or 0
+     */
+    public static native long decodeFrames(long data, int length, long out, int flags);
+
+    /**
+     * stb's growing inflate of a zlib stream ({@code header} 1) or raw DEFLATE data (0), starting
+     * with a block of {@code initialSize} bytes, never past {@code limit} bytes; the length and, on
+     * failure, stb's message in the out block.
+     *
+     * @return the inflated block, or 0
+     */
+    public static native long inflate(long data, int length, int initialSize, long out, int header, int limit);
+
+    /** Releases a block that a method of this class returned (0 is accepted). */
+    public static native void free(long block);
+
+    /**
+     * Makes this copy allocate with the given malloc, realloc and free. Called once, by the API's
+     * allocator installation, before its first decode; blocks obtained before would be freed by the
+     * wrong function afterwards.
+     */
+    public static native void useAllocator(long malloc, long realloc, long free);
+}
