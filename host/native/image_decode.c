@@ -371,22 +371,27 @@ static int data_short(const stbi_uc *data, int length, int channels)
 {
     stbi__context s;
     input in = {data, length, 0, 0, (const char *)s.buffer_start};
-    stbi__start_callbacks(&s, (stbi_io_callbacks *)&input_callbacks, &in);
-    if (stbi__psd_test(&s))
-        return psd_short(&s, &in);
-    if (stbi__hdr_test(&s))
-        return hdr_short(&s, &in, channels);
+    int format;
+    /* the tests read a few header bytes and rewind: over memory, with nothing copied */
+    stbi__start_mem(&s, data, length);
     /* every other format's signature has a second byte above 1, which stb's TGA test refuses */
-    if (stbi__tga_test(&s))
-        return tga_short(&s, &in);
-    return 0;
+    format = stbi__psd_test(&s) ? 1 : stbi__hdr_test(&s) ? 2 : stbi__tga_test(&s) ? 3 : 0;
+    if (!format)
+        return 0;
+    stbi__start_callbacks(&s, (stbi_io_callbacks *)&input_callbacks, &in);
+    return format == 1 ? psd_short(&s, &in) : format == 2 ? hdr_short(&s, &in, channels) : tga_short(&s, &in);
 }
 
-/* The out block of a still decode (ints, then the message's address). */
+/* The out block of a still decode (ints, then the message's address, then the probe's verdict). */
 typedef struct {
     int32_t width, height, channels, truncated;
     const char *reason;
+    int32_t probe, unused;
 } still_out;
+
+/* still_out.probe: the probe ran and the size needs the API's own checks before any decode; or stb's
+ * probe refused the data (its message in reason). */
+enum { PROBE_NEEDS_CHECK = 1, PROBE_FAILED = 2 };
 
 /* The out block of a GIF decode. */
 typedef struct {
@@ -402,7 +407,8 @@ typedef struct {
     const char *reason;
 } inflate_out;
 
-_Static_assert(sizeof(still_out) == 24 && offsetof(still_out, reason) == 16, "the Java side reads these offsets");
+_Static_assert(sizeof(still_out) == 32 && offsetof(still_out, reason) == 16 && offsetof(still_out, probe) == 24,
+               "the Java side reads these offsets");
 _Static_assert(sizeof(frames_out) == 40 && offsetof(frames_out, delays) == 16 && offsetof(frames_out, truncated) == 24 &&
                    offsetof(frames_out, reason) == 32,
                "the Java side reads these offsets");
@@ -412,7 +418,8 @@ JNIEXPORT jlong JNICALL Java_org_zarvik_stb_host_ImageDecoding_decode(JNIEnv *en
                                                                       jlong out, jint channels, jint bits, jint flags,
                                                                       jfloat hdr_to_ldr_gamma, jfloat hdr_to_ldr_scale,
                                                                       jfloat ldr_to_hdr_gamma, jfloat ldr_to_hdr_scale,
-                                                                      jint inflate_limit, jint partial)
+                                                                      jint inflate_limit, jint partial,
+                                                                      jlong max_pixels)
 {
     (void)env, (void)cls;
     still_out *result = (still_out *)(uintptr_t)out;
@@ -422,7 +429,26 @@ JNIEXPORT jlong JNICALL Java_org_zarvik_stb_host_ImageDecoding_decode(JNIEnv *en
     void *pixels = NULL;
     result->truncated = 0;
     result->reason = NULL;
+    result->probe = 0;
     stbi__g_failure_reason = NULL;
+    if (max_pixels >= 0) {
+        /* stb's probe first; the decode goes on only for a size that passes every check of the API
+         * with room to spare: three canvases (a GIF's), and a frame block an int can size */
+        int w, h, c;
+        stbi__start_mem(&s, bytes, length);
+        if (!stbi__info_main(&s, &w, &h, &c)) {
+            result->probe = PROBE_FAILED;
+            result->reason = stbi__g_failure_reason;
+            return 0;
+        }
+        if (length >= 2 && bytes[0] == 'B' && bytes[1] == 'M' && h < 0 && h != INT32_MIN)
+            h = -h; /* a top-down BMP, which stb's probe reports as stored and its decoder turns positive */
+        result->width = w, result->height = h, result->channels = c;
+        if (w < 1 || h < 1 || (long long)w * h * 4 > INT32_MAX || (long long)w * h * 3 > max_pixels) {
+            result->probe = PROBE_NEEDS_CHECK;
+            return 0;
+        }
+    }
     if (!partial && data_short(bytes, length, channels)) {
         result->truncated = 2; /* refused before stb decodes the claimed size from zeros */
         return 0;
@@ -458,8 +484,11 @@ JNIEXPORT jlong JNICALL Java_org_zarvik_stb_host_ImageDecoding_decodeFrames(JNIE
     if (frames && stbi__vertically_flip_on_load)
         stbi__vertical_flip_slices(frames, result->width, result->height, result->frames, 4);
     result->truncated = in.cut_short;
-    if (!frames)
+    if (!frames) {
         result->reason = stbi__g_failure_reason;
+        STBI_FREE(result->delays); /* a failure hands back no block at all */
+        result->delays = NULL;
+    }
     return (jlong)(uintptr_t)frames;
 }
 

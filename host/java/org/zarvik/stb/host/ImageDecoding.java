@@ -17,8 +17,12 @@ public final class ImageDecoding {
     /** Bits of the flags argument. */
     public static final int FLIP = 1, CONVERT_IPHONE = 2, UNPREMULTIPLY = 4;
 
-    /** Offsets in the out block of {@link #decode}: ints, then the failure message's address. */
-    public static final int WIDTH = 0, HEIGHT = 4, CHANNELS = 8, TRUNCATED = 12, REASON = 16;
+    /** Offsets in the out block of {@link #decode}: ints, the failure message's address, the probe's verdict. */
+    public static final int WIDTH = 0, HEIGHT = 4, CHANNELS = 8, TRUNCATED = 12, REASON = 16, PROBE = 24;
+    /** {@link #PROBE}: the size (at {@link #WIDTH}, {@link #HEIGHT}) needs the caller's checks; nothing decoded. */
+    public static final int PROBE_NEEDS_CHECK = 1;
+    /** {@link #PROBE}: stb's probe refused the data, its message at {@link #REASON}; nothing decoded. */
+    public static final int PROBE_FAILED = 2;
     /** {@link #TRUNCATED}: stb read past the end of the data. */
     public static final int READ_PAST_END = 1;
     /** {@link #TRUNCATED}: the data was measured too short before any decode; no pixels. */
@@ -42,13 +46,16 @@ public final class ImageDecoding {
      * what zlib data may inflate to ({@code inflateLimit}, negative for none). Unless
      * {@code partial} is non-zero, TGA, PSD and Radiance data that stb would read past its end is
      * refused before it decodes ({@link #MEASURED_SHORT}). Leaves size, channels in the file, the
-     * truncation fact and, on failure, stb's message (0 if none) in the out block.
+     * truncation fact and, on failure, stb's message (0 if none) in the out block. With
+     * {@code maxPixels} 0 or more, stb's probe runs first (leaving the size it reads, a top-down
+     * BMP's height made positive), and only an image whose size, taken three times, is within
+     * {@code maxPixels} (and whose four bytes a pixel an int can count) is decoded in the same call.
      *
      * @return the pixels, or 0
      */
     public static native long decode(long data, int length, long out, int channels, int bits, int flags,
             float hdrToLdrGamma, float hdrToLdrScale, float ldrToHdrGamma, float ldrToHdrScale, int inflateLimit,
-            int partial);
+            int partial, long maxPixels);
 
     /**
      * Every frame of a GIF as 4-channel pixels, with the call's flags; the delay array's address,

@@ -427,28 +427,40 @@ public final class ImageDecoder {
             int channels, String origin) {
         Allocator.ensureInstalled();
         long size = Png.size(view);
-        int width, height;
+        int width = 0, height = 0;
         long needed;
+        boolean gif = false;
         if (size != 0) {
             // stb decodes data with PNG's signature as PNG and takes the size from its first chunk
             width = (int) (size >>> 32);
             height = (int) size;
             checkPixels(width, height);
+            checkConverted(address, length, width, height, type);
             needed = Png.firstRawBytes(view);
         } else {
             Png png = Png.scan(view);
-            checkProbedHeader(address, length, view, scratch, png);
-            width = scratch.outInt(0);
-            height = decodedHeight(view, scratch.outInt(4));
+            gif = png == null && Gif.isGif(view);
             needed = png == null ? -1 : png.rawBytes();
         }
-        checkConverted(address, length, width, height, type);
-        // PNG data is bounded while stb inflates it, within the one native call
+        // PNG data is bounded while stb inflates it, within the one native call; other data is probed
+        // in the same call, which decodes at once a size that passes the checks with room to spare
         long bound = needed < 0 ? -1 : inflateBound(needed);
         long out = scratch.out();
-        long pixels = ImageDecoding.decode(address, length, out, channels,
-                type == PixelType.UINT8 ? 8 : type == PixelType.UINT16 ? 16 : 32, flags, hdrToLdrGamma, hdrToLdrScale,
-                ldrToHdrGamma, ldrToHdrScale, (int) bound, partialImages ? 1 : 0);
+        long pixels = decodeOnce(address, length, out, channels, type, bound, size != 0 ? -1 : maxPixels);
+        if (size == 0) {
+            int probe = scratch.outInt(ImageDecoding.PROBE);
+            if (probe == ImageDecoding.PROBE_FAILED) {
+                throw new StbException("cannot decode image: "
+                        + FailureReason.explain(scratch.outLong(ImageDecoding.REASON), address, length, view));
+            }
+            width = scratch.outInt(ImageDecoding.WIDTH);
+            height = scratch.outInt(ImageDecoding.HEIGHT);
+            if (probe == ImageDecoding.PROBE_NEEDS_CHECK) {
+                checkPixels(width, height, 1, gif);
+                checkConverted(address, length, width, height, type);
+                pixels = decodeOnce(address, length, out, channels, type, bound, -1);
+            }
+        }
         int truncated = scratch.outInt(ImageDecoding.TRUNCATED);
         if (pixels == 0) {
             if (truncated == ImageDecoding.MEASURED_SHORT) {
@@ -473,6 +485,14 @@ public final class ImageDecoder {
                 channels == FILE_CHANNELS ? fileChannels : channels, fileChannels, type);
     }
 
+    /** One native call of the API's decoder with this decoder's options; probes first when {@code maxPixels >= 0}. */
+    private long decodeOnce(long address, int length, long out, int channels, PixelType type, long bound,
+            long maxPixels) {
+        return ImageDecoding.decode(address, length, out, channels,
+                type == PixelType.UINT8 ? 8 : type == PixelType.UINT16 ? 16 : 32, flags, hdrToLdrGamma, hdrToLdrScale,
+                ldrToHdrGamma, ldrToHdrScale, (int) bound, partialImages ? 1 : 0, maxPixels);
+    }
+
     private static String what(String kind, String origin) {
         return origin == null ? kind : kind + " " + origin;
     }
@@ -481,25 +501,6 @@ public final class ImageDecoder {
         return new StbException("cannot decode " + what(kind, origin) + ": truncated, its " + length
                 + " bytes end before the " + width + " x " + height + " pixels do"
                 + " (ImageDecoder.withPartialImages(true) accepts such images)");
-    }
-
-    /** The limits checked on the size that stb's probe reads from the header (left in the scratch's out slots). */
-    private void checkProbedHeader(long address, int length, ByteBuffer view, DecodeScratch scratch, Png png) {
-        long out = scratch.out();
-        FailureReason.prime();
-        if (STBImage.nstbi_info_from_memory(address, length, out, out + 4, out + 8) == 0) {
-            throw new StbException("cannot decode image: " + FailureReason.explain(address, length, view));
-        }
-        checkPixels(scratch.outInt(0), decodedHeight(view, scratch.outInt(4)), 1, png == null && Gif.isGif(view));
-    }
-
-    /**
-     * The height stb decodes for the height its probe reports: a BMP stored top down has a negative
-     * height, which stb's probe reports as it is and its decoder makes positive.
-     */
-    private static int decodedHeight(ByteBuffer view, int probed) {
-        boolean bmp = view.limit() >= 2 && view.get(0) == 'B' && view.get(1) == 'M';
-        return bmp && probed < 0 && probed != Integer.MIN_VALUE ? -probed : probed;
     }
 
     // ---- Probing -------------------------------------------------------------------------
@@ -568,7 +569,7 @@ public final class ImageDecoder {
         return header(data, data.scratch().out(), "probe image");
     }
 
-    /** stb's probe of the header, for probing and GIF frames (a still decode probes in {@link #checkProbedHeader}). */
+    /** stb's probe of the header, for probing and GIF frames (a still decode probes in its one native call). */
     private static ImageInfo header(EncodedData data, long out, String doing) {
         FailureReason.prime();
         if (STBImage.nstbi_info_from_memory(data.address(), data.length(), out, out + 4, out + 8) == 0) {

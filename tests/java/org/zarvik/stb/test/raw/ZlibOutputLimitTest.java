@@ -128,6 +128,6 @@ class ZlibOutputLimitTest {
     }
 
     private static long decode(NativeBytes in, NativeBlock out, int limit) {
-        return ImageDecoding.decode(in.address, in.length, out.address, 0, 8, 0, 2.2f, 1f, 2.2f, 1f, limit, 0);
+        return ImageDecoding.decode(in.address, in.length, out.address, 0, 8, 0, 2.2f, 1f, 2.2f, 1f, limit, 0, -1);
     }
 }

@@ -186,7 +186,7 @@ class MeasuredTruncationTest {
         int bits = type == PixelType.UINT8 ? 8 : type == PixelType.UINT16 ? 16 : 32;
         try (NativeBytes in = new NativeBytes(data); NativeBlock out = new NativeBlock(ImageDecoding.OUT_BYTES)) {
             long pixels = ImageDecoding.decode(in.address, in.length, out.address, 0, bits, 0, 2.2f, 1f, 2.2f, 1f, -1,
-                    partial);
+                    partial, -1);
             decoded[0] = pixels != 0;
             ImageDecoding.free(pixels);
             return NativeMemory.getInt(out.address + ImageDecoding.TRUNCATED);
