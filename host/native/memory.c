@@ -29,6 +29,19 @@ JNIEXPORT void JNICALL Java_org_zarvik_stb_host_Memory_free(JNIEnv *env, jclass 
     free(AT(void, address));
 }
 
+JNIEXPORT jlong JNICALL Java_org_zarvik_stb_host_Memory_map(JNIEnv *env, jclass cls, jlong bytes)
+{
+    (void)env, (void)cls;
+    void *block = mmap(NULL, (size_t)bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return block == MAP_FAILED ? 0 : (jlong)(uintptr_t)block;
+}
+
+JNIEXPORT void JNICALL Java_org_zarvik_stb_host_Memory_unmap(JNIEnv *env, jclass cls, jlong address, jlong bytes)
+{
+    (void)env, (void)cls;
+    munmap(AT(void, address), (size_t)bytes);
+}
+
 JNIEXPORT jlong JNICALL Java_org_zarvik_stb_host_Memory_address(JNIEnv *env, jclass cls, jobject buffer)
 {
     (void)cls;

@@ -66,6 +66,9 @@ final class Peers {
         String side = size + "²";
 
         pngDecode("PNG decode " + side + " photo", photoPng);
+        // ImageIO leaves the photo's rows unfiltered; most encoders filter them (average, Paeth, ...)
+        pngDecode("PNG decode " + side + " photo, filtered rows", ImageWriter.PNG.encode(PixelData.of(photoRgb, size,
+                size, 3)));
         pngDecode("PNG decode " + side + " screenshot", shotPng);
         jpegDecode("JPEG decode " + side + " photo, 3 channels", jpeg);
         pngEncode("PNG encode " + side + " photo", photoRgb, size);

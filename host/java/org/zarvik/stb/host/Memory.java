@@ -28,6 +28,18 @@ public final class Memory {
     /** libc's {@code free} (0 is accepted). */
     public static native void free(long address);
 
+    /**
+     * Pages of their own from the system ({@code mmap}, anonymous and private): {@code bytes}
+     * zero bytes, of which only the pages written are ever committed, given back whole by {@link
+     * #unmap}. For large blocks that libc would otherwise keep in a thread's arena after their free.
+     *
+     * @return the address, or 0 when the system has no memory
+     */
+    public static native long map(long bytes);
+
+    /** Gives back {@code bytes} bytes at {@code address} obtained from {@link #map} ({@code munmap}). */
+    public static native void unmap(long address, long bytes);
+
     /** The address of a direct buffer's first byte (not of its position), or 0 for a heap buffer. */
     public static native long address(ByteBuffer buffer);
 

@@ -28,8 +28,9 @@ final class DecoderMemory implements AutoCloseable {
 
     DecoderMemory(int budget) {
         this.budget = Checks.range("memory budget", budget, VorbisDecoder.MIN_MEMORY_BUDGET, VorbisDecoder.MAX_MEMORY_BUDGET);
-        // calloc: the pages an open does not touch are never committed
-        area = NativeBuffer.allocate(budget);
+        // pages of its own: those an open does not touch are never committed, and none outlives the
+        // decoder in the malloc arena of the thread that made it (a thread per task would grow by a budget)
+        area = NativeBuffer.mapped(budget);
         try {
             record = NativeBuffer.allocate(StbVorbisAlloc.SIZEOF);
         } catch (RuntimeException | Error e) {

@@ -25,7 +25,7 @@ import org.zarvik.stb.host.Memory;
  *     GlyphAtlas.Range latin = atlas.addForPixelHeight(font, 24, 2, 2, "Hello".codePoints().toArray());
  *     // ... later, the text meets more characters:
  *     GlyphAtlas.Range more = atlas.addForPixelHeight(font, 24, 2, 2, 'w', 'r', 'l', 'd');
- *     Quad q = latin.quad(0, 10, 40, true);   // upload atlas.pixels() when it changed
+ *     Quad q = latin.quad(0, 10, 40, true);   // upload atlas.pixels() (a live view) when it changed
  * }
  * }</pre>
  *
@@ -34,7 +34,8 @@ import org.zarvik.stb.host.Memory;
  * {@link Font#WORK_ALLOWANCE}).
  *
  * <p>Thread safety: every method may run on any thread; adds, reads of the pixels and quads are
- * serialised on the atlas, so a reader sees the atlas before or after an add, never during it.
+ * serialised on the atlas, so a copy ({@link #toArray}) or a quad sees the atlas before or after
+ * an add, never during it; the view {@link #pixels} is live (see there).
  * {@link #close} may be called at any time from any thread, more than once: it frees the atlas
  * once the calls in flight have left, and later calls throw {@link IllegalStateException}.
  */
@@ -228,7 +229,30 @@ public final class GlyphAtlas implements AutoCloseable {
     }
 
     /**
-     * A copy of the atlas as it is now.
+     * A read-only direct view of the atlas's own memory, without a copy. The atlas never moves, so
+     * the view stays valid as it grows and shows every add: the pixels of each add that has
+     * returned are in it, and no later add changes them (an add renders only into room that no
+     * earlier character uses). An add running on another thread meanwhile may be seen half drawn,
+     * in its own new room only, until it returns; {@link #toArray} waits for adds in flight, for a
+     * whole picture while other threads add. A view kept past {@link #close} stays safe to read:
+     * close gives the atlas's whole pages back to the system, where the view then reads zeros, and
+     * frees the atlas once no view of it is reachable.
+     *
+     * @return {@code width * height} coverage bytes, rows from the top, position 0
+     * @throws IllegalStateException after close
+     */
+    public ByteBuffer pixels() {
+        life.acquire();
+        try {
+            long size = (long) width * height;
+            return life.views(blocks.bitmap.address(), size).view(0, size).asReadOnlyBuffer();
+        } finally {
+            life.release();
+        }
+    }
+
+    /**
+     * A copy of the atlas as it is now, after the adds in flight.
      *
      * @return {@code width * height} coverage bytes, rows from the top
      * @throws IllegalStateException after close

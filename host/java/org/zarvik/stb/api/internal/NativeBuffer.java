@@ -19,10 +19,10 @@ public final class NativeBuffer implements AutoCloseable {
     private final long size;
     private final Lifetime life;
 
-    private NativeBuffer(long address, long size) {
+    private NativeBuffer(long address, long size, Runnable free) {
         this.address = address;
         this.size = size;
-        this.life = Lifetime.of(this, "native block", size, new Free(address));
+        this.life = Lifetime.of(this, "native block", size, free);
     }
 
     /**
@@ -41,7 +41,31 @@ public final class NativeBuffer implements AutoCloseable {
         if (address == 0) {
             throw new OutOfMemoryError("native allocation of " + size + " bytes failed");
         }
-        return new NativeBuffer(address, size);
+        return new NativeBuffer(address, size, new Free(address));
+    }
+
+    /**
+     * A zero-filled block of {@code size} bytes in pages of its own from the system, given back
+     * whole on close: only the pages written are ever committed, and none stays behind in a
+     * thread's malloc arena. For large work areas made per task: glibc serves a block of a few
+     * MiB from the heap of the thread's arena once its mmap threshold has risen (after the first
+     * such block is freed), and keeps the pages written there when it is freed, so that a program
+     * starting a thread per task grows by such a block per arena.
+     *
+     * @param size the size in bytes, 1 or more
+     * @return the new block
+     * @throws IllegalArgumentException if {@code size} is below 1
+     * @throws OutOfMemoryError if the system has no memory for it
+     */
+    public static NativeBuffer mapped(long size) {
+        if (size < 1) {
+            throw new IllegalArgumentException("mapped block size " + size + " is below 1");
+        }
+        long address = Memory.map(size);
+        if (address == 0) {
+            throw new OutOfMemoryError("mapping " + size + " bytes failed");
+        }
+        return new NativeBuffer(address, size, new Unmap(address, size));
     }
 
     /**
@@ -152,6 +176,22 @@ public final class NativeBuffer implements AutoCloseable {
                 block.close();
             }
         };
+    }
+
+    /** Gives a mapped block back; refers to the address and size only. */
+    static final class Unmap implements Runnable {
+        private final long address;
+        private final long size;
+
+        Unmap(long address, long size) {
+            this.address = address;
+            this.size = size;
+        }
+
+        @Override
+        public void run() {
+            Memory.unmap(address, size);
+        }
     }
 
     /** Frees a libc block; refers to the address only. */

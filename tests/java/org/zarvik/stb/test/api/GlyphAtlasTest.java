@@ -82,6 +82,52 @@ class GlyphAtlasTest {
         }
     }
 
+    /**
+     * The view is the atlas's memory: read-only, direct, equal to the copy, and live. One thread
+     * adds a character at a time while another reads the same view throughout: every pixel of a
+     * copy taken after an add returned must read the same in the view from then on (an add draws
+     * into new room only), and at the end the view equals the atlas's copy.
+     */
+    @Test
+    void theViewIsLiveAndAnAddNeverChangesWhatEarlierAddsDrew() throws Exception {
+        int[] text = IntStream.rangeClosed('!', '~').toArray();
+        try (GlyphAtlas atlas = GlyphAtlas.create(256, 256, 1)) {
+            java.nio.ByteBuffer view = atlas.pixels();
+            assertTrue(view.isDirect() && view.isReadOnly(), "a read-only view of native memory");
+            assertEquals(256 * 256, view.remaining());
+            java.util.concurrent.atomic.AtomicReference<byte[]> returned = new java.util.concurrent.atomic.AtomicReference<>(
+                    new byte[256 * 256]);
+            java.util.concurrent.atomic.AtomicBoolean done = new java.util.concurrent.atomic.AtomicBoolean();
+            java.util.concurrent.atomic.AtomicReference<String> changed = new java.util.concurrent.atomic.AtomicReference<>();
+            int[] drawn = new int[1];
+            Thread reader = new Thread(() -> {
+                while (!done.get() && changed.get() == null) {
+                    byte[] known = returned.get(); // what the adds that returned drew: fixed from then on
+                    for (int i = 0; i < known.length; i++) {
+                        if (known[i] != 0 && view.get(i) != known[i]) {
+                            changed.set("pixel " + i + " reads " + view.get(i) + " after an add drew " + known[i]);
+                        }
+                    }
+                    drawn[0]++;
+                }
+            });
+            reader.start();
+            for (int codepoint : text) {
+                assertEquals(0, atlas.addForPixelHeight(codepoint % 2 == 0 ? sans : bold, 14, 1, 1, codepoint).missing()
+                        .length);
+                returned.set(atlas.toArray());
+            }
+            done.set(true);
+            reader.join();
+            assertEquals(null, changed.get());
+            assertTrue(drawn[0] > 0, "the reader ran");
+            byte[] whole = new byte[256 * 256];
+            view.duplicate().get(whole);
+            assertArrayEquals(atlas.toArray(), whole, "the view shows every add");
+            assertTrue(IntStream.range(0, whole.length).filter(i -> whole[i] != 0).count() > 2000, "glyphs drawn");
+        }
+    }
+
     @Test
     void emSizesAndPixelHeightsScaleAsTheFontSays() {
         int glyph = sans.glyphIndex('H');

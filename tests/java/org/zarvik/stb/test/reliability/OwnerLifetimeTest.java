@@ -56,6 +56,14 @@ class OwnerLifetimeTest {
         assertSurvives(load(TestSupport.javaCommand(), List.of(), "unclosed images"), "unclosed images");
     }
 
+    /** Each decoder's 4 MiB area in pages of its own: none stays behind in a dead thread's malloc arena. */
+    @Test
+    void threadsThatEachDecodeVorbisOnceDoNotGrowTheProcess() throws Exception {
+        assumeTrue(TestSupport.emulator().isEmpty(),
+                "under qemu-user the process keeps about 290 KiB of the emulator's own per guest thread that ends");
+        assertSurvives(load(TestSupport.javaCommand(), List.of(), "Vorbis threads"), "Vorbis threads");
+    }
+
     @Test
     void deadPlatformThreadsLeaveNoNativeBlocksBehind() throws Exception {
         assumeTrue(TestSupport.emulator().isEmpty(),

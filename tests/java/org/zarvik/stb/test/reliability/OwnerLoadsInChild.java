@@ -17,6 +17,7 @@ import java.util.concurrent.CopyOnWriteArrayList;
 import java.util.logging.Handler;
 import java.util.logging.LogRecord;
 import java.util.logging.Logger;
+import org.zarvik.stb.api.audio.VorbisDecoder;
 import org.zarvik.stb.api.font.Font;
 import org.zarvik.stb.api.image.Image;
 import org.zarvik.stb.api.image.ImageDecoder;
@@ -27,6 +28,7 @@ import org.zarvik.stb.api.texture.Dxt;
 import org.zarvik.stb.api.texture.DxtFormat;
 import org.zarvik.stb.api.texture.DxtMode;
 import org.zarvik.stb.test.support.Fonts;
+import org.zarvik.stb.test.support.TestSupport;
 
 /**
  * Programs that forget to close owners or start a thread per task, each in a JVM of its own with a
@@ -63,6 +65,15 @@ public final class OwnerLoadsInChild {
                 runThreads(3_000, OwnerLoadsInChild::platformThread, task);
                 assertGrowth("3,000 dead platform threads", before, 48 << 20);
             }
+        });
+        // 1,280 threads, 64 at a time, each decoding a Vorbis stream with the default 4 MiB budget
+        CASES.put("Vorbis threads", () -> {
+            byte[] stream = Fonts.read(TestSupport.sourceDir().resolve("tests/fixtures/vorbis/stereo.ogg"));
+            Runnable task = () -> VorbisDecoder.decode(stream);
+            runThreads(128, OwnerLoadsInChild::platformThread, task);
+            long before = residentBytes();
+            runThreads(1_280, OwnerLoadsInChild::platformThread, task);
+            assertGrowth("1,280 threads decoding Vorbis", before, 48 << 20);
         });
         // 20,000 virtual threads, 64 at a time (a JDK with virtual threads only)
         CASES.put("virtual threads", () -> {

@@ -126,6 +126,17 @@ public final class OwnerRacesInChild {
                         return copy(small.pixels());
                     }
                 });
+        race("glyph atlas: view its pixels", () -> {
+            GlyphAtlas atlas = GlyphAtlas.create(512, 512, 0); // 256 KiB: its pages go back to the system on close
+            try (Font font = font()) {
+                atlas.addForPixelHeight(font, 40, 1, 1, '@');
+            }
+            return atlas;
+        }, "glyph atlas", atlas -> {
+            ByteBuffer view = atlas.pixels();
+            view.get(view.limit() - 1); // read at once: a view read after close sees zeros
+            return view.capacity();
+        });
         // every add takes new room, of which the atlas holds tens of thousands
         race("glyph atlas: add and quad", () -> GlyphAtlas.create(2048, 2048, 0), "glyph atlas", atlas -> {
             try (Font font = font()) {
