@@ -1,6 +1,11 @@
 package org.zarvik.stb;
 
-/** The library itself: installs the allocator table that stb's image, resize and font modules use. */
+/**
+ * The library itself: installs the allocator table that stb's image, resize and font modules use.
+ *
+ * <p>Thread safety: the table is one for the process; install it before any thread calls a native
+ * that allocates.
+ */
 public final class LibSTB {
     static {
         Library.load();

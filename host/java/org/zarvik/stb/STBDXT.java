@@ -4,6 +4,9 @@ package org.zarvik.stb;
  * stb_dxt: compresses one 4x4 block of texels at a time to the BC1 (DXT1), BC3 (DXT5), BC4 and
  * BC5 block formats. Source texels are row by row, left to right. Nothing is allocated; the
  * result is the block written at {@code dest}.
+ *
+ * <p>Thread safety: stb_dxt keeps no state (its tables are constant), so any threads may compress
+ * at once, each into its own block.
  */
 public final class STBDXT {
     static {

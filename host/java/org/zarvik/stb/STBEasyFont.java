@@ -5,6 +5,10 @@ package org.zarvik.stb;
  * the address of a NUL-terminated string holding only newlines and characters 32 to 126. A quad
  * is four 16-byte vertices (float x, y, z, then four colour bytes); y grows downward and a line
  * is 12 units high.
+ *
+ * <p>Thread safety: the quads are pure functions of their arguments, on any threads at once, but
+ * {@code stb_easy_font_spacing} sets one process-wide spacing that every thread's later calls
+ * use.
  */
 public final class STBEasyFont {
     static {

@@ -4,6 +4,10 @@ package org.zarvik.stb;
  * stb_image: decoding images from files, memory and reader callbacks; probing; decoder settings;
  * zlib and raw DEFLATE decoding. Pixel buffers and other returned blocks come from the allocator
  * table and are released with {@link #nstbi_image_free}.
+ *
+ * <p>Thread safety: decodes of separate memory may run on any threads at once, and failure
+ * reasons are kept per thread; the settings without {@code _thread} are process-wide, read by
+ * every thread's decodes, while the {@code _thread} forms are the calling thread's own.
  */
 public final class STBImage {
     static {

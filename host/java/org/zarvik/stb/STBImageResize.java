@@ -9,6 +9,10 @@ package org.zarvik.stb;
  * table's malloc and are released with the table's free, for example through
  * {@link STBImage#nstbi_image_free}. Samplers built for a record are released with
  * {@link #nstbir_free_samplers}.
+ *
+ * <p>Thread safety: one-call resizes of separate memory may run on any threads at once; an
+ * {@code STBIR_RESIZE} record serves one resize at a time, whose splits stb lets run on separate
+ * threads at once.
  */
 public final class STBImageResize {
     static {

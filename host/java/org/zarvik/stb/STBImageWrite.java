@@ -5,6 +5,9 @@ package org.zarvik.stb;
  * write function ({@code void func(void *context, void *data, int size)}), and the encoder's
  * process-wide options. The writers return 1 on success and 0 on failure; the file writers also
  * report 0 when a write or the close of the file fails.
+ *
+ * <p>Thread safety: writes of separate memory may run on any threads at once; the process-wide
+ * options are read by every thread's writes, so change them only while none runs.
  */
 public final class STBImageWrite {
     static {

@@ -3,6 +3,8 @@ package org.zarvik.stb;
 /**
  * stb_perlin: three-dimensional Perlin noise, with wrapping and seeds, and its ridge, fractal
  * Brownian motion and turbulence sums. Pure functions of their arguments.
+ *
+ * <p>Thread safety: safe from any thread (stb's tables are constant).
  */
 public final class STBPerlin {
     static {

@@ -8,6 +8,9 @@ package org.zarvik.stb;
  * {@link org.zarvik.stb.host.Layouts.StbrpContext}, {@link org.zarvik.stb.host.Layouts.StbrpNode} and
  * {@link org.zarvik.stb.host.Layouts.StbrpRect} give. The packer allocates nothing and keeps no state
  * outside those records.
+ *
+ * <p>Thread safety: a context and its nodes serve one thread at a time; separate contexts may be
+ * used at once.
  */
 public final class STBRectPack {
     static {

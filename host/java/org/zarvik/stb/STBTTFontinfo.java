@@ -4,6 +4,9 @@ package org.zarvik.stb;
  * stb_truetype's font-info record. Allocate {@link #SIZEOF} bytes (aligned to {@link #ALIGNOF}),
  * fill the record with {@link STBTruetype#nstbtt_InitFont}, and keep the font data alive for as
  * long as the record is used.
+ *
+ * <p>Thread safety: stb_truetype's lookups and renderers only read a filled record, so any
+ * threads may use one at once; filling it is the one write.
  */
 public final class STBTTFontinfo {
     static {

@@ -6,6 +6,9 @@ package org.zarvik.stb;
  * bytes of caller memory filled by {@link #nstbtt_InitFont}. Bitmaps, outlines and distance
  * fields come from the allocator table and are released with {@code nstbtt_FreeBitmap},
  * {@code nstbtt_FreeShape} and {@code nstbtt_FreeSDF}.
+ *
+ * <p>Thread safety: calls on a filled font-info record only read it and may run on any threads at
+ * once; a pack context serves one thread at a time.
  */
 public final class STBTruetype {
     static {

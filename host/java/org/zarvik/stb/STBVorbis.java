@@ -11,6 +11,8 @@ package org.zarvik.stb;
  * {@code stb_vorbis_alloc} record is passed, only from the area that record names. The buffers of
  * the whole-stream decoders come from libc's {@code malloc} and are released with libc's
  * {@code free} ({@code org.zarvik.stb.host.Libc} hands it to Java).
+ *
+ * <p>Thread safety: a decoder serves one thread at a time; separate decoders may run at once.
  */
 public final class STBVorbis {
     static {

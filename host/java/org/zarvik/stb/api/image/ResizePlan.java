@@ -612,8 +612,8 @@ public final class ResizePlan implements AutoCloseable {
          * @throws IllegalArgumentException if their channel counts differ
          */
         public Builder layouts(PixelLayout input, PixelLayout output) {
-            Objects.requireNonNull(input, "input");
-            Objects.requireNonNull(output, "output");
+            Objects.requireNonNull(input, "input layout");
+            Objects.requireNonNull(output, "output layout");
             if (input.channels() != output.channels()) {
                 throw new IllegalArgumentException("layouts " + input + " and " + output + " have " + input.channels()
                         + " and " + output.channels() + " channels; stb resizes between layouts of one count");
@@ -643,8 +643,8 @@ public final class ResizePlan implements AutoCloseable {
          * @throws NullPointerException if a type is null
          */
         public Builder types(ResizeDataType input, ResizeDataType output) {
-            inputType = Objects.requireNonNull(input, "input");
-            outputType = Objects.requireNonNull(output, "output");
+            inputType = Objects.requireNonNull(input, "input type");
+            outputType = Objects.requireNonNull(output, "output type");
             return this;
         }
 
@@ -668,8 +668,8 @@ public final class ResizePlan implements AutoCloseable {
          * @throws NullPointerException if a filter is null
          */
         public Builder filters(ResizeFilter horizontal, ResizeFilter vertical) {
-            horizontalFilter = Objects.requireNonNull(horizontal, "horizontal");
-            verticalFilter = Objects.requireNonNull(vertical, "vertical");
+            horizontalFilter = Objects.requireNonNull(horizontal, "horizontal filter");
+            verticalFilter = Objects.requireNonNull(vertical, "vertical filter");
             return this;
         }
 
@@ -693,8 +693,8 @@ public final class ResizePlan implements AutoCloseable {
          * @throws NullPointerException if an edge mode is null
          */
         public Builder edgeModes(EdgeMode horizontal, EdgeMode vertical) {
-            horizontalEdge = Objects.requireNonNull(horizontal, "horizontal");
-            verticalEdge = Objects.requireNonNull(vertical, "vertical");
+            horizontalEdge = Objects.requireNonNull(horizontal, "horizontal edge mode");
+            verticalEdge = Objects.requireNonNull(vertical, "vertical edge mode");
             return this;
         }
 

@@ -495,6 +495,10 @@ class ResizePlanTest {
                         (Runnable) () -> bgra.resize(in, 32)),
                 Arguments.of("threads 0", IllegalArgumentException.class, "threads 0 is outside 1..256",
                         (Runnable) () -> plan.resize(grey, 0)),
+                Arguments.of("null layout", NullPointerException.class, "input layout",
+                        (Runnable) () -> ResizePlan.builder(8, 6, 4, 3).layout(null)),
+                Arguments.of("null vertical edge mode", NullPointerException.class, "vertical edge mode",
+                        (Runnable) () -> ResizePlan.builder(8, 6, 4, 3).edgeModes(EdgeMode.WRAP, null)),
                 Arguments.of("null executor", NullPointerException.class, "executor",
                         (Runnable) () -> plan.resizeInto(in, 32, out, 16, null)));
     }
