@@ -33,6 +33,8 @@ import org.zarvik.stb.test.fixture.HeapUsage;
 import org.zarvik.stb.test.fixture.ResizeRecord;
 import org.zarvik.stb.test.fixture.WriteBuffer;
 import org.zarvik.stb.test.support.Fonts;
+import org.zarvik.stb.api.image.PixelType;
+import org.zarvik.stb.test.support.DecodedBytes;
 import org.zarvik.stb.test.support.ImageFixtures;
 import org.zarvik.stb.test.support.OggCraft;
 import org.zarvik.stb.test.support.TestSupport.NativeBlock;
@@ -82,6 +84,7 @@ final class MendedFaults {
         CASES.put("bakeGlyphWiderThanTheAtlas", new Case(MendedFaults::bakeGlyphWiderThanTheAtlas, List.of()));
         CASES.put("cffCharstringOperationLimit", new Case(MendedFaults::cffCharstringOperationLimit, List.of()));
         CASES.put("glyphVerticesSecondControlPoint", new Case(MendedFaults::glyphVerticesSecondControlPoint, List.of()));
+        CASES.put("pngPaletteIndexPastTheEntries", new Case(MendedFaults::pngPaletteIndexPastTheEntries, List.of()));
     }
 
     public static void main(String[] args) {
@@ -1180,6 +1183,40 @@ final class MendedFaults {
     // ---- Writers ----------------------------------------------------------------------------------
 
     /** A PNG without columns is refused before anything is allocated or written. */
+    /** An 8-bit palette PNG, 4x1, pixels 0 to 3, over a palette of {@code entries} (the first 10 20 30, then {@code fill}). */
+    static byte[] palettePng(int entries, byte fill) {
+        byte[] palette = new byte[3 * entries];
+        java.util.Arrays.fill(palette, fill);
+        palette[0] = 0x10;
+        palette[1] = 0x20;
+        palette[2] = 0x30;
+        byte[] ihdr = {0, 0, 0, 4, 0, 0, 0, 1, 8, 3, 0, 0, 0};
+        byte[] idat = TestSupport.deflate(new byte[] {0, 0, 1, 2, 3}, true, 6);
+        return TestSupport.concat(new byte[] {(byte) 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'},
+                ImageFixtures.chunk("IHDR", ihdr), ImageFixtures.chunk("PLTE", palette), ImageFixtures.chunk("IDAT", idat),
+                ImageFixtures.chunk("IEND", new byte[0]));
+    }
+
+    /**
+     * Pixels indexing past the palette read 0, after a decode whose 256-entry palette (bytes C8) was
+     * left on the stack where stb keeps the next decode's palette.
+     */
+    static void pngPaletteIndexPastTheEntries() {
+        byte[] full = palettePng(256, (byte) 0xc8), one = palettePng(1, (byte) 0);
+        for (int channels : new int[] {3, 4}) {
+            for (int round = 0; round < 3; round++) {
+                assertTrue(DecodedBytes.raw(full, PixelType.UINT8, channels) != null);
+                byte[] pixels = DecodedBytes.raw(one, PixelType.UINT8, channels);
+                byte[] expected = new byte[4 * channels];
+                expected[0] = 0x10;
+                expected[1] = 0x20;
+                expected[2] = 0x30;
+                if (channels == 4) expected[3] = (byte) 0xff;
+                assertArrayEquals(expected, pixels, channels + " channels, round " + round);
+            }
+        }
+    }
+
     static void pngWidthZero() {
         try (WriteBuffer out = new WriteBuffer(); NativeBlock pixels = new NativeBlock(64)) {
             for (int comp = 1; comp <= 4; comp++) {
