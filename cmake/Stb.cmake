@@ -76,7 +76,8 @@ file(REMOVE_RECURSE "${stb_staging}")
 
 # The speed-ups among the patches: every output byte-identical, which the tests check against a copy
 # of the headers with every other patch (STB_REFERENCE_INCLUDE_DIR, a test fixture compiles it).
-set(stb_speed_patches 41-zlib-fast-table-11-bits.patch 42-zlib-64-bit-block-loop.patch 43-png-simd-average-paeth.patch)
+set(stb_speed_patches 41-zlib-fast-table-11-bits.patch 42-zlib-64-bit-block-loop.patch 43-png-simd-average-paeth.patch
+    44-png-rows-undone-in-place.patch)
 set(STB_REFERENCE_INCLUDE_DIR "${CMAKE_BINARY_DIR}/stb-reference")
 file(MAKE_DIRECTORY "${stb_staging}")
 file(COPY "${STB_INCLUDE_DIR}/stb_image.h" DESTINATION "${stb_staging}" NO_SOURCE_PERMISSIONS)

@@ -36,6 +36,7 @@ import org.zarvik.stb.api.audio.VorbisPushDecoder;
  *   <li>a {@link File} is decoded from the file, read as needed. Its audio stream's frame length
  *       is the stream's length; it supports {@code mark} without a read limit and {@code reset}
  *       (the decoder seeks back), and {@code skip} seeks forward without decoding what it passes.
+ *       Of a chained file, stb decodes the first logical stream only.
  *   <li>an {@link InputStream} is decoded as it is read, through
  *       {@link VorbisPushDecoder#audioInputStream(InputStream)}, with bounded memory however long
  *       it runs (a radio stream, a pipe): the frame length is {@link AudioSystem#NOT_SPECIFIED},
@@ -43,10 +44,10 @@ import org.zarvik.stb.api.audio.VorbisPushDecoder;
  *       same channels and rate. Only the stream's headers are read before the audio stream is
  *       returned.
  *   <li>a {@link URL} whose connection reports its length (files, jar entries, most HTTP
- *       responses) is read to its end into memory, compressed, then decoded as a file is, so its
- *       length is known and {@code Clip}s can be opened. One of unknown length (an HTTP stream
- *       without a length, as radio stations send) is decoded as it is read, as an
- *       {@link InputStream} is.
+ *       responses), up to {@link #MAX_BUFFERED_URL_BYTES}, is read to its end into memory,
+ *       compressed, then decoded as a file is, so its length is known and {@code Clip}s can be
+ *       opened. One of unknown length (an HTTP stream without a length, as radio stations send)
+ *       or a longer one is decoded as it is read, as an {@link InputStream} is.
  * </ul>
  *
  * <p>Whatever is not an Ogg Vorbis stream that stb decodes, told from its first page, is declined
@@ -60,7 +61,7 @@ import org.zarvik.stb.api.audio.VorbisPushDecoder;
  * and the properties {@code "duration"} (a {@link Long}, microseconds), and, from the comments,
  * {@code "title"}, {@code "author"} (ARTIST), {@code "album"}, {@code "date"} and
  * {@code "comment"} where the stream has them, and {@code "vorbis.vendor"}. For an
- * {@link InputStream} (and a {@link URL} of unknown length) it reads the first page only and
+ * {@link InputStream} (and a {@link URL} decoded as it is read) it reads the first page only and
  * resets the stream, so the length and comments are unknown ({@link AudioSystem#NOT_SPECIFIED},
  * no duration).
  *
@@ -70,6 +71,12 @@ import org.zarvik.stb.api.audio.VorbisPushDecoder;
 public final class VorbisAudioFileReader extends AudioFileReader {
     /** The file type of Ogg Vorbis streams, with the extension {@code ogg}. */
     public static final AudioFileFormat.Type OGG = new AudioFileFormat.Type("OGG", "ogg");
+
+    /**
+     * The largest length of a URL's stream that is read into memory first (64 MiB, over an hour
+     * at usual bit rates); a longer one, or one of unknown length, is decoded as it is read.
+     */
+    public static final long MAX_BUFFERED_URL_BYTES = 64L << 20;
 
     /** Creates the reader; javax.sound does so through the service registry. */
     public VorbisAudioFileReader() {}
@@ -85,7 +92,7 @@ public final class VorbisAudioFileReader extends AudioFileReader {
         Objects.requireNonNull(url, "url");
         URLConnection connection = url.openConnection();
         try (InputStream in = connection.getInputStream()) {
-            if (connection.getContentLengthLong() < 0) {
+            if (!buffered(connection)) {
                 return getAudioFileFormat(new BufferedInputStream(in, OggVorbisHeader.MAX_BYTES));
             }
             byte[] stream = readAll(in, url.toString());
@@ -115,7 +122,7 @@ public final class VorbisAudioFileReader extends AudioFileReader {
         URLConnection connection = url.openConnection();
         InputStream in = connection.getInputStream();
         try {
-            if (connection.getContentLengthLong() < 0) {
+            if (!buffered(connection)) {
                 InputStream buffered = new BufferedInputStream(in, OggVorbisHeader.MAX_BYTES);
                 sniff(buffered);
                 return streamed(buffered, url.toString()); // the audio stream closes the connection's stream
@@ -150,6 +157,15 @@ public final class VorbisAudioFileReader extends AudioFileReader {
         } finally {
             stream.reset();
         }
+    }
+
+    /**
+     * Whether a URL's stream is read into memory first: when its connection reports a length of
+     * at most {@link #MAX_BUFFERED_URL_BYTES}; otherwise it is decoded as it is read.
+     */
+    private static boolean buffered(URLConnection connection) {
+        long length = connection.getContentLengthLong();
+        return length >= 0 && length <= MAX_BUFFERED_URL_BYTES;
     }
 
     /** Decodes a sniffed stream as it is read, through the push decoder. */

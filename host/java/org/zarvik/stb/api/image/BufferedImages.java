@@ -7,6 +7,7 @@ import java.awt.image.ComponentColorModel;
 import java.awt.image.DataBuffer;
 import java.awt.image.Raster;
 import java.util.Objects;
+import org.zarvik.stb.api.internal.Checks;
 
 /**
  * A {@link BufferedImage}'s pixels in the nearest layout stb reads: the samples themselves for
@@ -16,6 +17,9 @@ import java.util.Objects;
  * Not part of the public API. Thread-safe (stateless).
  */
 final class BufferedImages {
+    /** The longest array a JVM makes. */
+    static final int MAX_ARRAY = Integer.MAX_VALUE - 8;
+
     private BufferedImages() {}
 
     /** Converted pixels: rows from the top, packed, in a byte[], short[] or float[]. */
@@ -70,7 +74,9 @@ final class BufferedImages {
             }
         }
         int channels = model.hasAlpha() ? 4 : 3;
-        byte[] bytes = new byte[w * h * channels];
+        // packed and indexed rasters hold fewer bytes than their conversion: its array may not fit
+        byte[] bytes = new byte[(int) Checks.product("the bytes of a " + w + " x " + h + " BufferedImage as "
+                + (channels == 4 ? "RGBA" : "RGB"), MAX_ARRAY, w, h, channels)];
         int[] row = new int[w];
         for (int y = 0, at = 0; y < h; y++) {
             image.getRGB(0, y, w, 1, row, 0, w);

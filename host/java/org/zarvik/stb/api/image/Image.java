@@ -174,6 +174,29 @@ public final class Image implements AutoCloseable {
     }
 
     /**
+     * A copy of the pixel bytes as {@link #pixels()} holds them (rows from the top, packed, values
+     * in the machine's byte order); later writes to the image leave it as it is.
+     *
+     * @return a new array of {@link #byteSize()} bytes
+     * @throws IllegalStateException after close, or if the pixels pass the longest array a JVM makes
+     */
+    public byte[] toArray() {
+        long block = acquire();
+        try {
+            long size = byteSize();
+            if (size > BufferedImages.MAX_ARRAY) {
+                throw new IllegalStateException("the " + size + " pixel bytes of " + this + " pass the longest Java"
+                        + " array, " + BufferedImages.MAX_ARRAY + " bytes: read them through pixels()");
+            }
+            byte[] copy = new byte[(int) size];
+            Memory.getBytes(block, copy, 0, copy.length);
+            return copy;
+        } finally {
+            release();
+        }
+    }
+
+    /**
      * A copy of the pixels as a {@link BufferedImage}. 8-bit grey becomes
      * {@link BufferedImage#TYPE_BYTE_GRAY}, RGB {@link BufferedImage#TYPE_3BYTE_BGR} and RGBA
      * {@link BufferedImage#TYPE_4BYTE_ABGR}; 8-bit grey with alpha a two-band grey raster with
@@ -203,6 +226,7 @@ public final class Image implements AutoCloseable {
      * @param image the image, read now
      * @return the new image, to be closed
      * @throws NullPointerException if {@code image} is null
+     * @throws IllegalArgumentException if the converted copy would not fit in a Java array
      */
     public static Image of(BufferedImage image) {
         BufferedImages.Pixels p = BufferedImages.of(image, true);

@@ -107,7 +107,6 @@ public final class PixelData {
         return new PixelData(pixels, 0, width, height, channels, width * channels * 4, PixelType.FLOAT);
     }
 
-    /** Checks sizes; {@code available} and the stride in values of {@code valueBytes}. */
     /**
      * A {@link java.awt.image.BufferedImage}'s pixels, converted once to the nearest layout stb
      * writes: grey (with alpha) and 8-bit sRGB component images as their samples, 16-bit ones
@@ -118,6 +117,7 @@ public final class PixelData {
      * @param image the image, read now
      * @return the description of the converted copy
      * @throws NullPointerException if {@code image} is null
+     * @throws IllegalArgumentException if the converted copy would not fit in a Java array
      */
     public static PixelData of(java.awt.image.BufferedImage image) {
         BufferedImages.Pixels p = BufferedImages.of(image, false);
@@ -125,6 +125,7 @@ public final class PixelData {
                 : of((byte[]) p.data(), p.width(), p.height(), p.channels());
     }
 
+    /** Checks sizes; {@code available} and the stride in values of {@code valueBytes}. */
     private static void check(long available, int width, int height, int channels, int stride, int valueBytes) {
         Checks.range("width", width, 1, Integer.MAX_VALUE);
         Checks.range("height", height, 1, Integer.MAX_VALUE);

@@ -26,10 +26,12 @@ import org.zarvik.stb.host.Memory;
  *   <li>a filter and an edge mode per axis;
  *   <li>the input's and the output's pixel layout and data type (RGBA to BGRA, straight to
  *       premultiplied alpha, 8-bit sRGB to float, every layout stb has);
- *   <li>an input region in input pixels with sub-pixel precision (crop, zoom, pan), within the
- *       input (stb reads out of bounds or loops for good on some regions past the input's edges
- *       with the wrap and zero edge modes, so the plan refuses them); the filter still reads the
- *       input's real pixels around the region, and the edge mode beyond the input's edges;
+ *   <li>an input region in input pixels with sub-pixel precision (crop, zoom, pan); the filter
+ *       reads the input's real pixels around the region, and the edge mode beyond the input's
+ *       edges. The region may reach past the edges (a zoom-out with a border, a pan past an
+ *       edge), up to {@value #MOST_SIZES_PAST} input sizes, as long as it overlaps the input: what
+ *       lies past an edge is the input extended by that axis's edge mode. With the wrap edge, stb
+ *       reaches one input size past an edge, filter included, and no further;
  *   <li>an output region, onto which the input region is resized; the other output pixels are
  *       not made ({@link Builder#tile} chooses both for one tile of a large output);
  *   <li>stb's alpha speed flag, which skips the care it takes with the colour of fully
@@ -69,6 +71,9 @@ import org.zarvik.stb.host.Memory;
 public final class ResizePlan implements AutoCloseable {
     /** A region side may be this small a fraction of a pixel and no smaller. */
     private static final double SMALLEST_REGION = 1.0 / 4096;
+
+    /** How many input sizes an input region may reach past either edge. */
+    public static final int MOST_SIZES_PAST = 8;
 
     private final int inputWidth;
     private final int inputHeight;
@@ -520,7 +525,9 @@ public final class ResizePlan implements AutoCloseable {
             STBImageResize.nstbir_free_samplers(r);
             record.close();
             throw new StbException("stb_image_resize2 could not build samplers for " + this + ": out of memory,"
-                    + " or one of its filter tables or working buffers would pass 2 GiB");
+                    + " or one of its filter tables or working buffers would pass 2 GiB"
+                    + (horizontalEdge == EdgeMode.WRAP || verticalEdge == EdgeMode.WRAP
+                            ? ", or the wrap edge's filter reaches more than one input size past an edge" : ""));
         }
         return new Samplers(record, built);
     }
@@ -696,13 +703,17 @@ public final class ResizePlan implements AutoCloseable {
          * sub-pixel precision: (x0, y0) its top left corner, (x1, y1) its bottom right one (the
          * whole input, the default, is 0, 0, width, height).
          *
-         * @param x0 left, 0 to below x1
-         * @param y0 top, 0 to below y1
-         * @param x1 right, at most the input width
-         * @param y1 bottom, at most the input height
+         * <p>The region may reach past the input's edges, by up to {@value #MOST_SIZES_PAST}
+         * input sizes, and must overlap the input; past an edge, the input is extended by that
+         * axis's edge mode (zero: transparent black).
+         *
+         * @param x0 left, below x1 and below the input width
+         * @param y0 top, below y1 and below the input height
+         * @param x1 right, above 0
+         * @param y1 bottom, above 0
          * @return this builder
-         * @throws IllegalArgumentException if a value is not finite, the region does not lie
-         *     within the input, or a side is smaller than 1/4096 of a pixel
+         * @throws IllegalArgumentException if a value is not finite, the region does not overlap
+         *     the input or reaches further past it, or a side is smaller than 1/4096 of a pixel
          */
         public Builder inputRegion(double x0, double y0, double x1, double y1) {
             checkRegionSide("x", x0, x1, inputWidth);
@@ -715,9 +726,14 @@ public final class ResizePlan implements AutoCloseable {
         }
 
         private static void checkRegionSide(String axis, double from, double to, int size) {
-            if (!(from >= 0 && to <= size && to - from >= SMALLEST_REGION)) { // NaN fails too
+            double reach = (double) MOST_SIZES_PAST * size;
+            // stb takes only a region that overlaps the input: a sliver of 2^-20 of a size is not enough
+            double overlap = size / 1048576.0;
+            if (!(from >= -reach && to <= size + reach && from < size - overlap && to > overlap
+                    && to - from >= SMALLEST_REGION)) { // NaN fails too
                 throw new IllegalArgumentException("input region " + axis + " " + from + " to " + to
-                        + " does not lie within 0.." + size + " or spans less than 1/4096 of a pixel");
+                        + " does not overlap 0.." + size + ", reaches more than " + MOST_SIZES_PAST
+                        + " input sizes past it, or spans less than 1/4096 of a pixel");
             }
         }
 

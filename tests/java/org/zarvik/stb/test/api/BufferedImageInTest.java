@@ -3,12 +3,21 @@ package org.zarvik.stb.test.api;
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
+import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import java.awt.color.ColorSpace;
 import java.awt.image.BufferedImage;
+import java.awt.image.ColorModel;
+import java.awt.image.ComponentColorModel;
+import java.awt.image.DataBuffer;
+import java.awt.image.DataBufferInt;
 import java.awt.image.IndexColorModel;
+import java.awt.image.PixelInterleavedSampleModel;
+import java.awt.image.Raster;
 import java.nio.ByteBuffer;
 import java.util.stream.Stream;
 import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.function.Executable;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.Arguments;
 import org.junit.jupiter.params.provider.MethodSource;
@@ -130,8 +139,20 @@ class BufferedImageInTest {
     }
 
     @Test
-    void nullIsRefused() {
+    void nullAndUnconvertibleImagesAreRefused() {
         assertThrows(NullPointerException.class, () -> Image.of(null));
         assertThrows(NullPointerException.class, () -> PixelData.of((BufferedImage) null));
+        // 900 million grey pixels in a raster of one int a row (every pixel of a row shares it):
+        // their RGB conversion needs 2.7 GB, more than a Java array holds
+        int side = 30000;
+        BufferedImage huge = new BufferedImage(new ComponentColorModel(ColorSpace.getInstance(ColorSpace.CS_GRAY),
+                false, false, ColorModel.OPAQUE, DataBuffer.TYPE_INT), Raster.createWritableRaster(
+                        new PixelInterleavedSampleModel(DataBuffer.TYPE_INT, side, side, 0, 1, new int[] {0}),
+                        new DataBufferInt(side), null), false, null);
+        for (Executable convert : new Executable[] {() -> Image.of(huge).close(), () -> PixelData.of(huge)}) {
+            IllegalArgumentException e = assertThrows(IllegalArgumentException.class, convert);
+            assertTrue(e.getMessage().contains("30000 x 30000") && e.getMessage().contains("2147483639"),
+                    e.getMessage());
+        }
     }
 }

@@ -24,6 +24,7 @@ import org.junit.jupiter.params.provider.Arguments;
 import org.junit.jupiter.params.provider.MethodSource;
 import org.zarvik.stb.NativeMemory;
 import org.zarvik.stb.STBImageResize;
+import org.zarvik.stb.api.StbException;
 import org.zarvik.stb.api.image.EdgeMode;
 import org.zarvik.stb.api.image.Image;
 import org.zarvik.stb.api.image.ImageDecoder;
@@ -238,6 +239,13 @@ class ResizePlanTest {
                 row("input region at the edges, wrapped", c -> c.filters(ResizeFilter.MITCHELL, ResizeFilter.TRIANGLE,
                         EdgeMode.REFLECT, EdgeMode.WRAP).regions(new double[] {0, 0.5, 12.5, 30}, null)),
                 row("output region", c -> c.regions(null, new int[] {5, 3, 10, 9})),
+                row("zoomed out with a border, zero edges", c -> c.filters(ResizeFilter.MITCHELL, ResizeFilter.MITCHELL,
+                        EdgeMode.ZERO, EdgeMode.ZERO).regions(new double[] {-20, -15, 60, 45}, null)),
+                row("panned past the right edge, reflected, in splits", c -> c.filters(ResizeFilter.CATMULL_ROM,
+                        ResizeFilter.TRIANGLE, EdgeMode.REFLECT, EdgeMode.CLAMP).regions(new double[] {20.5, 3, 60.5,
+                    33}, null).sizes(40, 30, false, 3)),
+                row("panned past the top, wrapped", c -> c.filters(ResizeFilter.BOX, ResizeFilter.CATMULL_ROM,
+                        EdgeMode.CLAMP, EdgeMode.WRAP).regions(new double[] {0, -12.25, 40, 17.75}, null)),
                 row("both regions, zoomed", c -> c.regions(new double[] {10.5, 7.75, 20.5, 15.75}, new int[] {2, 4,
                     30, 20}).sizes(48, 36, false, 1)),
                 row("alpha speed over quality", c -> c.sizes(23, 17, true, 1)),
@@ -440,11 +448,18 @@ class ResizePlanTest {
                         (Runnable) () -> ResizePlan.builder(8, 6, 4, Resizer.MAX_DIMENSION + 1)),
                 Arguments.of("layouts of different counts", IllegalArgumentException.class, "RGBA and RGB have 4 and 3",
                         (Runnable) () -> ResizePlan.builder(8, 6, 4, 3).layouts(PixelLayout.RGBA, PixelLayout.RGB)),
-                Arguments.of("region past the left edge (stb reads out of bounds there)",
-                        IllegalArgumentException.class, "x -0.5 to 4.0 does not lie within 0..8",
-                        (Runnable) () -> ResizePlan.builder(8, 6, 4, 3).inputRegion(-0.5, 0, 4, 6)),
-                Arguments.of("region past the bottom edge", IllegalArgumentException.class, "y 0.0 to 6.25",
-                        (Runnable) () -> ResizePlan.builder(8, 6, 4, 3).inputRegion(0, 0, 8, 6.25)),
+                Arguments.of("region beside the input (stb takes only regions that overlap it)",
+                        IllegalArgumentException.class, "x 8.0 to 12.0 does not overlap 0..8",
+                        (Runnable) () -> ResizePlan.builder(8, 6, 4, 3).inputRegion(8, 0, 12, 6)),
+                Arguments.of("region above the input", IllegalArgumentException.class, "y -3.0 to 0.0",
+                        (Runnable) () -> ResizePlan.builder(8, 6, 4, 3).inputRegion(0, -3, 8, 0)),
+                Arguments.of("region more than 8 sizes past the bottom", IllegalArgumentException.class,
+                        "y 0.0 to 54.5 does not overlap 0..6, reaches more than 8 input sizes past it",
+                        (Runnable) () -> ResizePlan.builder(8, 6, 4, 3).inputRegion(0, 0, 8, 54.5)),
+                Arguments.of("wrapped region whose filter reaches two sizes past the edge", StbException.class,
+                        "the wrap edge's filter reaches more than one input size past an edge",
+                        (Runnable) () -> ResizePlan.builder(8, 6, 4, 3).edgeMode(EdgeMode.WRAP)
+                                .inputRegion(-14, 0, 8, 6).build()),
                 Arguments.of("region of NaN", IllegalArgumentException.class, "x NaN",
                         (Runnable) () -> ResizePlan.builder(8, 6, 4, 3).inputRegion(Double.NaN, 0, 8, 6)),
                 Arguments.of("empty region", IllegalArgumentException.class, "1/4096",

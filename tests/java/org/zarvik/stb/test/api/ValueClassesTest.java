@@ -15,6 +15,9 @@ import org.zarvik.stb.api.font.Font;
 import org.zarvik.stb.api.font.GlyphBitmap;
 import org.zarvik.stb.api.font.PackedAtlas;
 import org.zarvik.stb.api.font.PrefilteredBitmap;
+import org.zarvik.stb.api.image.Image;
+import org.zarvik.stb.api.image.ImageDecoder;
+import org.zarvik.stb.api.image.PixelType;
 import org.zarvik.stb.test.support.Fonts;
 import org.zarvik.stb.test.support.TestSupport;
 
@@ -76,6 +79,24 @@ class ValueClassesTest {
             assertArrayEquals(atlas.toArray(), greyBytes(atlas.toBufferedImage()));
             assertArrayEquals(glyph.toArray(), greyBytes(glyph.toBufferedImage()));
             assertEquals(glyph.width(), glyph.toBufferedImage().getWidth());
+        }
+    }
+
+    @Test
+    void anImagesPixelsAreAWritableViewAndToArrayACopy() {
+        try (Image image = ImageDecoder.standard().decode(ApiSamples.pngRgba(5, 3), PixelType.UINT16, 3)) {
+            byte[] copy = image.toArray();
+            assertEquals(image.byteSize(), copy.length);
+            ByteBuffer view = image.pixels();
+            byte[] viewed = new byte[view.remaining()];
+            view.get(viewed);
+            assertArrayEquals(viewed, copy, "the copy holds the view's bytes");
+            view.put(7, (byte) (viewed[7] + 1));
+            assertEquals((byte) (viewed[7] + 1), image.pixels().get(7), "a write into the view changes the image");
+            assertEquals(viewed[7], copy[7], "and leaves the copy as it was");
+            assertEquals((byte) (viewed[7] + 1), image.toArray()[7]);
+            image.close();
+            assertThrows(IllegalStateException.class, image::toArray);
         }
     }
 

@@ -95,6 +95,8 @@ class VorbisAudioStreamTest {
         // two links of a chain, then an endless chain with filler pages of another stream multiplexed in
         byte[] chained = concat(EndlessOgg.chainLink(stereo, 1), EndlessOgg.chainLink(stereo, 2));
         assertArrayEquals(concat(once, once), readAll(new ByteArrayInputStream(chained)).pcm());
+        // stb's pull mode, as the in-memory decoder and files use it, ends with the first logical stream
+        assertArrayEquals(once, inMemory(chained), "the in-memory decoder");
         EndlessOgg.Chain endless = new EndlessOgg.Chain(stereo, 3);
         try (AudioInputStream audio = VorbisPushDecoder.audioInputStream(endless)) {
             for (int link = 0; link < 4; link++) {

@@ -252,23 +252,34 @@ public final class SoundPluginProbe {
         AudioFileFormat format = AudioSystem.getAudioFileFormat(in);
         expectEquals(AudioSystem.NOT_SPECIFIED, format.getFrameLength(), "frame length of the format");
         expectPcm(format.getFormat(), 2, 44100);
-        java.net.URLStreamHandler radio = new java.net.URLStreamHandler() {
-            @Override
-            protected java.net.URLConnection openConnection(java.net.URL url) {
-                return new java.net.URLConnection(url) {
-                    @Override
-                    public void connect() {}
+        // URLs of an endless stream: one whose connection reports no length, one a length too large to hold
+        java.net.URL[] urls = new java.net.URL[2];
+        for (int i = 0; i < urls.length; i++) {
+            long length = i == 0 ? -1 : VorbisAudioFileReader.MAX_BUFFERED_URL_BYTES + 1;
+            java.net.URLStreamHandler radio = new java.net.URLStreamHandler() {
+                @Override
+                protected java.net.URLConnection openConnection(java.net.URL url) {
+                    return new java.net.URLConnection(url) {
+                        @Override
+                        public void connect() {}
 
-                    @Override
-                    public InputStream getInputStream() {
-                        return new EndlessOgg.Chain(stereo, 1);
-                    }
-                };
-            }
-        };
-        java.net.URL url = new java.net.URL(null, "radio://station/stream.ogg", radio);
-        expectEquals(AudioSystem.NOT_SPECIFIED, AudioSystem.getAudioFileFormat(url).getFrameLength(), "URL format");
-        for (AudioInputStream audio : List.of(AudioSystem.getAudioInputStream(in), AudioSystem.getAudioInputStream(url))) {
+                        @Override
+                        public long getContentLengthLong() {
+                            return length;
+                        }
+
+                        @Override
+                        public InputStream getInputStream() {
+                            return new EndlessOgg.Chain(stereo, 1);
+                        }
+                    };
+                }
+            };
+            urls[i] = new java.net.URL(null, "radio://station/stream" + i + ".ogg", radio);
+            expectEquals(AudioSystem.NOT_SPECIFIED, AudioSystem.getAudioFileFormat(urls[i]).getFrameLength(), "URL format");
+        }
+        for (AudioInputStream audio : List.of(AudioSystem.getAudioInputStream(in), AudioSystem.getAudioInputStream(urls[0]),
+                AudioSystem.getAudioInputStream(urls[1]))) {
             try (audio) {
                 expectEquals((long) AudioSystem.NOT_SPECIFIED, audio.getFrameLength(), "frame length");
                 for (int link = 0; link < 3; link++) {

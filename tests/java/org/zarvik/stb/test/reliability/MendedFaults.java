@@ -66,6 +66,8 @@ final class MendedFaults {
         CASES.put("resizeEdgeCoefficients", new Case(MendedFaults::resizeEdgeCoefficients, List.of()));
         CASES.put("resizeWrapBoxPastTheRange", new Case(MendedFaults::resizeWrapBoxPastTheRange, List.of()));
         CASES.put("resizeInputSubrectFirstPixel", new Case(MendedFaults::resizeInputSubrectFirstPixel, List.of()));
+        CASES.put("resizeRegionsPastTheEdges", new Case(MendedFaults::resizeRegionsPastTheEdges, List.of()));
+        CASES.put("resizeRegionsPastTheEdgesSweep", new Case(MendedFaults::resizeRegionsPastTheEdgesSweep, List.of()));
         CASES.put("pngWidthZero", new Case(MendedFaults::pngWidthZero, List.of()));
         CASES.put("writersUnderAllocationFailure", new Case(MendedFaults::writersUnderAllocationFailure, List.of()));
         CASES.put("pngLoadUnderAllocationFailure", new Case(MendedFaults::pngLoadUnderAllocationFailure, List.of()));
@@ -651,6 +653,163 @@ final class MendedFaults {
                         out.address);
             }
         }
+        assertEquals(0, CountingAllocators.liveBlocks());
+    }
+
+    /**
+     * An 8-bit resize through the extended pipeline, with an input region in input pixels (which
+     * may reach past the input's edges), one split range at a time; null when stb refuses it.
+     */
+    static byte[] resizeRegion(byte[] input, int iw, int ih, int channels, int ow, int oh, double[] region,
+            int[] edges, int[] filters, int splits) {
+        int layout = new int[] {0, STBImageResize.STBIR_1CHANNEL, STBImageResize.STBIR_2CHANNEL,
+            STBImageResize.STBIR_RGB, STBImageResize.STBIR_4CHANNEL}[channels];
+        try (ResizeRecord resize = new ResizeRecord(); NativeBytes in = new NativeBytes(input);
+                NativeBlock out = new NativeBlock((long) ow * oh * channels)) {
+            long record = resize.address;
+            STBImageResize.nstbir_resize_init(record, in.address, iw, ih, 0, out.address, ow, oh, 0, layout,
+                    STBImageResize.STBIR_TYPE_UINT8);
+            STBImageResize.nstbir_set_edgemodes(record, edges[0], edges[1]);
+            STBImageResize.nstbir_set_filters(record, filters[0], filters[1]);
+            assertEquals(1, STBImageResize.nstbir_set_input_subrect(record, region[0] / iw, region[1] / ih,
+                    region[2] / iw, region[3] / ih));
+            int built = STBImageResize.nstbir_build_samplers_with_splits(record, splits);
+            for (int s = 0; s < built; s++) {
+                assertEquals(1, STBImageResize.nstbir_resize_extended_split(record, s, 1));
+            }
+            STBImageResize.nstbir_free_samplers(record);
+            return built == 0 ? null : NativeMemory.getBytes(out.address, ow * oh * channels);
+        }
+    }
+
+    /** The input extended by the edge modes (stb's mappings) by {@code padX}, {@code padY} pixels each side. */
+    static byte[] padded(byte[] input, int iw, int ih, int channels, int padX, int padY, int[] edges) {
+        int pw = iw + 2 * padX, ph = ih + 2 * padY;
+        byte[] out = new byte[pw * ph * channels];
+        for (int y = 0; y < ph; y++) {
+            for (int x = 0; x < pw; x++) {
+                int sx = extended(edges[0], x - padX, iw), sy = extended(edges[1], y - padY, ih);
+                if (sx >= 0 && sy >= 0) {
+                    System.arraycopy(input, (sy * iw + sx) * channels, out, (y * pw + x) * channels, channels);
+                }
+            }
+        }
+        return out;
+    }
+
+    /** The input pixel that stands for pixel n of a row of max under an edge mode, -1 for the zero edge's outside. */
+    static int extended(int mode, int n, int max) {
+        return mode == STBImageResize.STBIR_EDGE_WRAP ? Math.floorMod(n, max)
+                : mode == STBImageResize.STBIR_EDGE_ZERO ? (n >= 0 && n < max ? n : -1) : edge(mode, n, max);
+    }
+
+    /**
+     * The same resize of the input padded by its edge modes by hand, the region moved inside the
+     * padding, far from the padded input's own edges: what a region past the edges must give.
+     */
+    static byte[] paddedReference(byte[] input, int iw, int ih, int channels, int ow, int oh, double[] region,
+            int[] edges, int[] filters) {
+        int padX = 3 * iw + 8, padY = 3 * ih + 8;
+        byte[] big = padded(input, iw, ih, channels, padX, padY, edges);
+        double[] moved = {region[0] + padX, region[1] + padY, region[2] + padX, region[3] + padY};
+        return resizeRegion(big, iw + 2 * padX, ih + 2 * padY, channels, ow, oh, moved,
+                new int[] {STBImageResize.STBIR_EDGE_CLAMP, STBImageResize.STBIR_EDGE_CLAMP}, filters, 1);
+    }
+
+    /**
+     * Input regions past the input's edges crashed or never returned (stb built its samplers for
+     * regions within the input): 40x30 to 23x17 with the rows -5.5 to 35, wrapped vertically, with
+     * the triangle filter (SIGSEGV); both edges zero with the default filters, past every edge
+     * (the resize never returned). Now a region past an edge sees the input extended by the edge
+     * mode: every row of the table (a region past each edge, zoomed out with a border, panned
+     * past one; each edge mode; shrinking and enlarging filters; in splits) matches the same
+     * resize of the input padded by hand within 1.
+     */
+    static void resizeRegionsPastTheEdges() {
+        int clamp = STBImageResize.STBIR_EDGE_CLAMP, reflect = STBImageResize.STBIR_EDGE_REFLECT,
+                wrap = STBImageResize.STBIR_EDGE_WRAP, zero = STBImageResize.STBIR_EDGE_ZERO;
+        int box = STBImageResize.STBIR_FILTER_BOX, triangle = STBImageResize.STBIR_FILTER_TRIANGLE,
+                catmull = STBImageResize.STBIR_FILTER_CATMULLROM, mitchell = STBImageResize.STBIR_FILTER_MITCHELL,
+                spline = STBImageResize.STBIR_FILTER_CUBICBSPLINE;
+        Object[][] rows = {
+            // name, input w h channels, output w h, region, edges, filters, splits
+            {"the rows -5.5 to 35, wrapped, triangle", 40, 30, 1, 23, 17, new double[] {0, -5.5, 40, 35},
+                new int[] {clamp, wrap}, new int[] {triangle, triangle}, 1},
+            {"past every edge, zero, default filters", 40, 30, 1, 23, 17, new double[] {-5.5, -5.5, 45, 35},
+                new int[] {zero, zero}, new int[] {mitchell, mitchell}, 1},
+            {"past the left edge, clamp, enlarged", 17, 9, 3, 40, 21, new double[] {-6.25, 0, 12, 9},
+                new int[] {clamp, clamp}, new int[] {catmull, catmull}, 2},
+            {"past the right edge, reflect, shrunk", 40, 12, 4, 13, 5, new double[] {20.5, 0, 71, 12},
+                new int[] {reflect, clamp}, new int[] {mitchell, triangle}, 1},
+            {"past the top, reflect rows, enlarged", 9, 14, 2, 12, 40, new double[] {0, -9.75, 9, 8},
+                new int[] {clamp, reflect}, new int[] {triangle, spline}, 3},
+            {"past the bottom, zero rows, shrunk", 21, 30, 1, 8, 11, new double[] {1, 12.5, 20, 61},
+                new int[] {clamp, zero}, new int[] {box, mitchell}, 2},
+            {"zoomed out with a border, zero", 32, 24, 4, 24, 18, new double[] {-16, -12, 48, 36},
+                new int[] {zero, zero}, new int[] {mitchell, mitchell}, 2},
+            {"zoomed out with a border, clamp", 32, 24, 3, 24, 18, new double[] {-16, -12, 48, 36},
+                new int[] {clamp, clamp}, new int[] {catmull, catmull}, 1},
+            {"zoomed out three times, reflect", 20, 16, 1, 18, 14, new double[] {-20, -16, 40, 32},
+                new int[] {reflect, reflect}, new int[] {triangle, triangle}, 1},
+            {"tiled by wrapping, a half size each side", 20, 16, 2, 30, 24, new double[] {-10, -8, 30, 24},
+                new int[] {wrap, wrap}, new int[] {catmull, triangle}, 2},
+            {"panned past the right edge, wrap", 36, 20, 4, 36, 20, new double[] {13.5, 0, 49.5, 20},
+                new int[] {wrap, clamp}, new int[] {mitchell, mitchell}, 1},
+            {"panned past the bottom, wrap rows", 16, 32, 1, 16, 32, new double[] {0, 20.25, 16, 52.25},
+                new int[] {clamp, wrap}, new int[] {box, catmull}, 3},
+            {"panned down and left, clamp and zero", 24, 24, 3, 24, 24, new double[] {-7.5, 9.5, 16.5, 33.5},
+                new int[] {clamp, zero}, new int[] {triangle, mitchell}, 1},
+        };
+        Random random = new Random(24);
+        for (Object[] row : rows) {
+            int iw = (int) row[1], ih = (int) row[2], channels = (int) row[3], ow = (int) row[4], oh = (int) row[5];
+            double[] region = (double[]) row[6];
+            int[] edges = (int[]) row[7], filters = (int[]) row[8];
+            byte[] input = new byte[iw * ih * channels];
+            random.nextBytes(input);
+            byte[] got = resizeRegion(input, iw, ih, channels, ow, oh, region, edges, filters, (int) row[9]);
+            assertTrue(got != null, row[0] + ": built");
+            byte[] expected = paddedReference(input, iw, ih, channels, ow, oh, region, edges, filters);
+            for (int k = 0; k < got.length; k++) {
+                assertEquals(expected[k] & 0xff, got[k] & 0xff, 1, row[0] + ", byte " + k);
+            }
+        }
+        assertEquals(0, CountingAllocators.liveBlocks());
+    }
+
+    /**
+     * Random regions past the edges, every edge mode and filter, 1 to 4 channels, in splits: each
+     * resize completes (its case's time bound fails a hang) or, with the wrap edge only, whose
+     * filters reach one input size past an edge at most, is refused; nothing is left allocated.
+     */
+    static void resizeRegionsPastTheEdgesSweep() {
+        Random random = new Random(2424);
+        int done = 0, refused = 0;
+        for (int c = 0; c < 1500; c++) {
+            int iw = 1 + random.nextInt(40), ih = 1 + random.nextInt(40), ow = 1 + random.nextInt(40),
+                    oh = 1 + random.nextInt(40), channels = 1 + random.nextInt(4);
+            int[] edges = {random.nextInt(4), random.nextInt(4)};
+            int[] filters = {random.nextInt(7), random.nextInt(7)};
+            double x0 = (random.nextInt(2000) - 1000) / 1000.0 * iw, y0 = (random.nextInt(2000) - 1000) / 1000.0 * ih;
+            double x1 = x0 + (1 + random.nextInt(2500)) / 1000.0 * iw, y1 = y0 + (1 + random.nextInt(2500)) / 1000.0 * ih;
+            if (x1 <= 0.01 * iw || y1 <= 0.01 * ih || x0 >= 0.99 * iw || y0 >= 0.99 * ih) {
+                continue; // stb takes only regions that overlap the input
+            }
+            byte[] input = new byte[iw * ih * channels];
+            random.nextBytes(input);
+            byte[] got = resizeRegion(input, iw, ih, channels, ow, oh, new double[] {x0, y0, x1, y1}, edges, filters,
+                    1 + random.nextInt(3));
+            String what = iw + "x" + ih + " -> " + ow + "x" + oh + ", region " + x0 + ", " + y0 + " to " + x1 + ", "
+                    + y1 + ", edges " + edges[0] + "/" + edges[1] + ", filters " + filters[0] + "/" + filters[1];
+            if (got == null) {
+                assertTrue(edges[0] == STBImageResize.STBIR_EDGE_WRAP || edges[1] == STBImageResize.STBIR_EDGE_WRAP,
+                        what + ": refused");
+                refused++;
+            } else {
+                done++;
+            }
+        }
+        assertTrue(done > 800 && refused > 50, done + " resized, " + refused + " refused");
         assertEquals(0, CountingAllocators.liveBlocks());
     }
 
