@@ -397,7 +397,7 @@ enum { PROBE_NEEDS_CHECK = 1, PROBE_FAILED = 2 };
 typedef struct {
     int32_t width, height, frames, channels;
     int *delays;
-    int32_t truncated, unused;
+    int32_t truncated, probe;
     const char *reason;
 } frames_out;
 
@@ -410,7 +410,7 @@ typedef struct {
 _Static_assert(sizeof(still_out) == 32 && offsetof(still_out, reason) == 16 && offsetof(still_out, probe) == 24,
                "the Java side reads these offsets");
 _Static_assert(sizeof(frames_out) == 40 && offsetof(frames_out, delays) == 16 && offsetof(frames_out, truncated) == 24 &&
-                   offsetof(frames_out, reason) == 32,
+                   offsetof(frames_out, probe) == 28 && offsetof(frames_out, reason) == 32,
                "the Java side reads these offsets");
 _Static_assert(sizeof(inflate_out) == 16 && offsetof(inflate_out, reason) == 8, "the Java side reads these offsets");
 
@@ -466,7 +466,8 @@ JNIEXPORT jlong JNICALL Java_org_zarvik_stb_host_ImageDecoding_decode(JNIEnv *en
 }
 
 JNIEXPORT jlong JNICALL Java_org_zarvik_stb_host_ImageDecoding_decodeFrames(JNIEnv *env, jclass cls, jlong data,
-                                                                            jint length, jlong out, jint flags)
+                                                                            jint length, jlong out, jint flags,
+                                                                            jlong max_pixels, jint frame_count)
 {
     (void)env, (void)cls;
     frames_out *result = (frames_out *)(uintptr_t)out;
@@ -475,7 +476,25 @@ JNIEXPORT jlong JNICALL Java_org_zarvik_stb_host_ImageDecoding_decodeFrames(JNIE
     unsigned char *frames;
     result->delays = NULL;
     result->reason = NULL;
+    result->probe = 0;
     stbi__g_failure_reason = NULL;
+    if (max_pixels >= 0) {
+        /* stb's probe first; decoded at once when the frames and stb's two working canvases fit */
+        int w, h, c;
+        long long pixels;
+        stbi__start_mem(&s, (const stbi_uc *)(uintptr_t)data, length);
+        if (!stbi__info_main(&s, &w, &h, &c)) {
+            result->probe = PROBE_FAILED;
+            result->reason = stbi__g_failure_reason;
+            return 0;
+        }
+        result->width = w, result->height = h;
+        pixels = (long long)w * h;
+        if (w < 1 || h < 1 || 4 * pixels * frame_count > INT32_MAX || pixels * (frame_count + 2) > max_pixels) {
+            result->probe = PROBE_NEEDS_CHECK;
+            return 0;
+        }
+    }
     use_flags(flags);
     stbi__start_callbacks(&s, (stbi_io_callbacks *)&input_callbacks, &in);
     /* always stb's own 4 channels: its flip of the frames assumes 4, and would write past a narrower result */

@@ -30,7 +30,7 @@ public final class ImageDecoding {
 
     /** Offsets in the out block of {@link #decodeFrames}. */
     public static final int FRAMES_WIDTH = 0, FRAMES_HEIGHT = 4, FRAMES_COUNT = 8, FRAMES_CHANNELS = 12,
-            FRAMES_DELAYS = 16, FRAMES_TRUNCATED = 24, FRAMES_REASON = 32;
+            FRAMES_DELAYS = 16, FRAMES_TRUNCATED = 24, FRAMES_PROBE = 28, FRAMES_REASON = 32;
 
     /** Offsets in the out block of {@link #inflate}. */
     public static final int INFLATED_LENGTH = 0, INFLATE_REASON = 8;
@@ -59,11 +59,16 @@ public final class ImageDecoding {
 
     /**
      * Every frame of a GIF as 4-channel pixels, with the call's flags; the delay array's address,
-     * sizes, frame count, truncation fact and message in the out block.
+     * sizes, frame count, truncation fact and message in the out block. With {@code maxPixels} 0 or
+     * more, stb's probe runs first and the GIF is decoded in the same call only when
+     * {@code frameCount} frames plus two canvases of its size fit {@code maxPixels} and the frames'
+     * 4-byte pixels an int can count; else the probe's verdict ({@link #PROBE_NEEDS_CHECK} with the
+     * size, or {@link #PROBE_FAILED}) is at {@link #FRAMES_PROBE}.
      *
      * @return the frames, or 0
      */
-    public static native long decodeFrames(long data, int length, long out, int flags);
+    public static native long decodeFrames(long data, int length, long out, int flags, long maxPixels,
+            int frameCount);
 
     /**
      * stb's growing inflate of a zlib stream ({@code header} 1) or raw DEFLATE data (0), starting

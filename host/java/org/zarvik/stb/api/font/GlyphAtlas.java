@@ -42,6 +42,7 @@ import org.zarvik.stb.host.Memory;
 public final class GlyphAtlas implements AutoCloseable {
     private final int width;
     private final int height;
+    private final int padding;
     private final Blocks blocks;
     private final Lifetime life;
     private int characters;
@@ -68,9 +69,10 @@ public final class GlyphAtlas implements AutoCloseable {
         }
     }
 
-    private GlyphAtlas(int width, int height, Blocks blocks) {
+    private GlyphAtlas(int width, int height, int padding, Blocks blocks) {
         this.width = width;
         this.height = height;
+        this.padding = padding;
         this.blocks = blocks;
         this.life = Lifetime.of(this, "glyph atlas", (long) width * height, blocks);
     }
@@ -99,7 +101,7 @@ public final class GlyphAtlas implements AutoCloseable {
             throw new StbException("stb_truetype could not allocate the packer for a " + width + " × " + height
                     + " atlas");
         }
-        return new GlyphAtlas(width, height, new Blocks(bitmap, context));
+        return new GlyphAtlas(width, height, padding, new Blocks(bitmap, context));
     }
 
     /**
@@ -214,6 +216,11 @@ public final class GlyphAtlas implements AutoCloseable {
                     STBTruetype.nstbtt_PackSetOversampling(context, oversampleX, oversampleY);
                     STBTruetype.nstbtt_PackSetSkipMissingCodepoints(context, 0);
                     STBTruetype.nstbtt_PackFontRanges(context, fontData, font.faceIndex(), range.address(), 1);
+                    for (int i = 0; i < list.length; i++) {
+                        Quads.placeEmptyGlyph(font, STBTruetype.nstbtt_FindGlyphIndex(font.infoAddress, list[i]), scale,
+                                padding, oversampleX, oversampleY,
+                                chars.address() + (long) i * Layouts.StbttPackedchar.SIZEOF);
+                    }
                 } catch (RuntimeException | Error e) {
                     chars.close();
                     throw e;
@@ -331,10 +338,7 @@ public final class GlyphAtlas implements AutoCloseable {
             Objects.checkIndex(index, codepoints.length);
             life.acquire();
             try {
-                ByteBuffer v = Memory.view(chars + (long) index * Layouts.StbttPackedchar.SIZEOF,
-                        Layouts.StbttPackedchar.SIZEOF);
-                return v.getShort(Layouts.StbttPackedchar.X1) != v.getShort(Layouts.StbttPackedchar.X0)
-                        || v.getShort(Layouts.StbttPackedchar.Y1) != v.getShort(Layouts.StbttPackedchar.Y0);
+                return Quads.isPlaced(chars + (long) index * Layouts.StbttPackedchar.SIZEOF);
             } finally {
                 life.release();
             }

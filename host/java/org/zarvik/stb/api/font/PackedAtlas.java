@@ -159,10 +159,7 @@ public final class PackedAtlas implements AutoCloseable {
     public boolean isPacked(int range, int charIndex) {
         life.acquire();
         try {
-            long record = record(range, charIndex);
-            ByteBuffer v = Memory.view(record, Layouts.StbttPackedchar.SIZEOF);
-            return v.getShort(Layouts.StbttPackedchar.X1) != v.getShort(Layouts.StbttPackedchar.X0)
-                    || v.getShort(Layouts.StbttPackedchar.Y1) != v.getShort(Layouts.StbttPackedchar.Y0);
+            return Quads.isPlaced(record(range, charIndex));
         } finally {
             life.release();
         }
@@ -427,8 +424,23 @@ public final class PackedAtlas implements AutoCloseable {
                             view.putInt(at + Layouts.StbttPackRange.NUM_CHARS, range.count());
                             view.putLong(at + Layouts.StbttPackRange.CHARDATA_FOR_RANGE, chars[i].address());
                         }
-                        all &= STBTruetype.nstbtt_PackFontRanges(context.address(), font.dataAddress(),
-                                font.faceIndex(), records.address(), end - start) != 0;
+                        STBTruetype.nstbtt_PackFontRanges(context.address(), font.dataAddress(), font.faceIndex(),
+                                records.address(), end - start);
+                        for (int i = start; i < end; i++) {
+                            Range range = ranges.get(i);
+                            float size = range.pixelHeight();
+                            float scale = size > 0 ? STBTruetype.nstbtt_ScaleForPixelHeight(font.infoAddress, size)
+                                    : STBTruetype.nstbtt_ScaleForMappingEmToPixels(font.infoAddress, -size);
+                            for (int c = 0; c < range.count(); c++) {
+                                int codepoint = range.codepoints() != null ? range.codepoints()[c] : range.first() + c;
+                                int glyph = STBTruetype.nstbtt_FindGlyphIndex(font.infoAddress, codepoint);
+                                long record = chars[i].address() + (long) c * Layouts.StbttPackedchar.SIZEOF;
+                                if (glyph != 0 || !skipMissing) {
+                                    Quads.placeEmptyGlyph(font, glyph, scale, padding, oversampleX, oversampleY, record);
+                                }
+                                all &= Quads.isPlaced(record);
+                            }
+                        }
                         start = end;
                     }
                 } finally {

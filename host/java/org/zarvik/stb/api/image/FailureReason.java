@@ -1,6 +1,7 @@
 package org.zarvik.stb.api.image;
 
 import java.nio.ByteBuffer;
+import java.nio.ByteOrder;
 import java.nio.charset.StandardCharsets;
 import org.zarvik.stb.STBImage;
 import org.zarvik.stb.host.Memory;
@@ -21,6 +22,11 @@ final class FailureReason {
     private static final long NOT_A_PNG = notAPng();
     /** stb's message for it: the same static string on every thread. */
     private static final long MARKER = marker();
+
+    /** The PSD signature, "8BPS". */
+    private static final int PSD_SIGNATURE = 0x38425053;
+    /** The Softimage PIC signature. */
+    private static final int PIC_SIGNATURE = 0x5380f634;
 
     /** stb's message when no format takes the data. */
     static final String UNKNOWN = "Image not of any known type, or corrupt";
@@ -69,6 +75,28 @@ final class FailureReason {
     }
 
     /**
+     * Headers that stb's probe refuses without a message (its decode would be refused too), read
+     * as stb reads them: a PSD (version 1) of more than 16 channels; a PIC whose height passes
+     * 2^28 / width (stb's bound on its sides, in integer division).
+     */
+    private static String refusedHeader(ByteBuffer view) {
+        if (view.limit() >= 14 && view.getInt(0) == PSD_SIGNATURE && view.getShort(4) == 1) {
+            int channels = Short.toUnsignedInt(view.getShort(12));
+            if (channels > 16) {
+                return "PSD of " + channels + " channels: stb reads at most 16";
+            }
+        }
+        if (view.limit() > 96 && view.getInt(0) == PIC_SIGNATURE) {
+            int width = Short.toUnsignedInt(view.getShort(92)), height = Short.toUnsignedInt(view.getShort(94));
+            if (width != 0 && (1 << 28) / width < height) {
+                return "PIC of " + width + " x " + height + ": stb reads at most 2^28 / width rows ("
+                        + (1 << 28) / width + " at this width)";
+            }
+        }
+        return null;
+    }
+
+    /**
      * Why stb failed on the data at {@code address}, which {@code view} shows, read right after the
      * failed call: stb's message, or where it records none or a later format's, the data's own.
      * stb's probe tries every format in turn and records the last one's refusal ("Image not of any
@@ -98,6 +126,10 @@ final class FailureReason {
         }
         if ((reason == null || reason.isEmpty()) && Gif.isGif(view)) {
             reason = Gif.whyRefused(view);
+        }
+        if (reason == null || reason.equals(UNKNOWN)) {
+            String header = refusedHeader(view.duplicate().order(ByteOrder.BIG_ENDIAN));
+            reason = header != null ? header : reason;
         }
         return reason == null ? "stb gave no reason (the data is corrupt or truncated)" : reason;
     }

@@ -569,7 +569,7 @@ public final class ImageDecoder {
         return header(data, data.scratch().out(), "probe image");
     }
 
-    /** stb's probe of the header, for probing and GIF frames (a still decode probes in its one native call). */
+    /** stb's probe of the header, for probing (decodes probe inside their own native call). */
     private static ImageInfo header(EncodedData data, long out, String doing) {
         FailureReason.prime();
         if (STBImage.nstbi_info_from_memory(data.address(), data.length(), out, out + 4, out + 8) == 0) {
@@ -663,11 +663,22 @@ public final class ImageDecoder {
     private AnimatedImage decodeFrames(EncodedData data, int channels) {
         Allocator.ensureInstalled();
         long out = data.scratch().out();
-        if (Gif.isGif(data.view())) {
-            ImageInfo header = header(data, out, "decode GIF");
-            checkPixels(header.width(), header.height(), Gif.countFrames(data.view()), true);
+        // a GIF's frames are counted on stb's walk of its blocks; the probe and the limits' check run
+        // in the decode's own native call, which returns for the checks below when they could fail
+        boolean gif = Gif.isGif(data.view());
+        int counted = gif ? Gif.countFrames(data.view()) : 0;
+        long frames = ImageDecoding.decodeFrames(data.address(), data.length(), out, flags, gif ? maxPixels : -1,
+                counted);
+        int probe = Memory.getInt(out + ImageDecoding.FRAMES_PROBE);
+        if (probe == ImageDecoding.PROBE_FAILED) {
+            throw new StbException("cannot decode GIF: " + FailureReason.explain(
+                    Memory.getLong(out + ImageDecoding.FRAMES_REASON), data.address(), data.length(), data.view()));
         }
-        long frames = ImageDecoding.decodeFrames(data.address(), data.length(), out, flags);
+        if (probe == ImageDecoding.PROBE_NEEDS_CHECK) {
+            checkPixels(Memory.getInt(out + ImageDecoding.FRAMES_WIDTH), Memory.getInt(out + ImageDecoding.FRAMES_HEIGHT),
+                    counted, true);
+            frames = ImageDecoding.decodeFrames(data.address(), data.length(), out, flags, -1, 0);
+        }
         if (frames == 0) {
             throw new StbException("cannot decode " + what("GIF", data.origin()) + ": " + FailureReason.explain(
                     Memory.getLong(out + ImageDecoding.FRAMES_REASON), data.address(), data.length(), data.view()));

@@ -141,6 +141,38 @@ class GlyphAtlasTest {
         }
     }
 
+    /**
+     * A space has nothing to draw: it is placed at every padding and oversampling, with the advance
+     * that moves the pen over it, where a glyph with pixels that finds no room is not.
+     */
+    @ParameterizedTest(name = "padding {0}, oversampling {1}")
+    @MethodSource("paddingsAndOversamplings")
+    void spacesArePlacedWithTheirAdvance(int padding, int oversampling) {
+        int[] text = {'a', ' ', 'b'};
+        float advance = sans.scaleForPixelHeight(20) * sans.advanceWidth(sans.glyphIndex(' '));
+        try (GlyphAtlas grown = GlyphAtlas.create(64, 64, padding);
+                PackedAtlas packed = PackedAtlas.builder(64, 64).padding(padding)
+                        .oversampling(oversampling, oversampling).addCodepoints(sans, 20, text).build();
+                PackedAtlas tooSmall = PackedAtlas.builder(4, 4).padding(0).addCodepoints(sans, 20, ' ', 'W')
+                        .build()) {
+            GlyphAtlas.Range range = grown.addForPixelHeight(sans, 20, oversampling, oversampling, text);
+            assertArrayEquals(new int[0], range.missing());
+            assertTrue(packed.allPacked());
+            for (int i = 0; i < text.length; i++) {
+                assertTrue(packed.isPacked(0, i), "character " + i);
+                assertEquals(packed.quad(0, i, 5, 30, false), range.quad(i, 5, 30, false), "character " + i);
+            }
+            assertEquals(5 + advance, range.quad(1, 5, 30, false).nextX(), 1e-4f, "the pen moves over the space");
+            assertTrue(tooSmall.isPacked(0, 0), "a space needs no room");
+            assertFalse(tooSmall.isPacked(0, 1), "a W does not fit in 4 x 4 pixels");
+            assertFalse(tooSmall.allPacked());
+        }
+    }
+
+    static Stream<Arguments> paddingsAndOversamplings() {
+        return Stream.of(Arguments.of(0, 1), Arguments.of(1, 1), Arguments.of(0, 2));
+    }
+
     @Test
     void whatDidNotFitIsReportedAndTheRestKept() {
         try (GlyphAtlas small = GlyphAtlas.create(48, 48, 1)) {

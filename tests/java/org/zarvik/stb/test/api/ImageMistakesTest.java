@@ -55,6 +55,19 @@ class ImageMistakesTest {
         return DECODER.decode(PNG, PixelType.UINT16, 4);
     }
 
+    /** A PSD header (version 1, 4 x 4, 8-bit RGB) with the given channel count, and some bytes after it. */
+    static byte[] psdHeader(int channels) {
+        return ByteBuffer.allocate(90).put("8BPS".getBytes(java.nio.charset.StandardCharsets.US_ASCII))
+                .putShort((short) 1).put(new byte[6]).putShort((short) channels).putInt(4).putInt(4)
+                .putShort((short) 8).putShort((short) 3).array();
+    }
+
+    /** A Softimage PIC header of the given sides, and some bytes after it. */
+    static byte[] picHeader(int width, int height) {
+        return ByteBuffer.allocate(128).putInt(0x5380f634).put(new byte[88]).putShort((short) width)
+                .putShort((short) height).array();
+    }
+
     static Stream<Arguments> mistakes() {
         byte[] jpeg = ApiSamples.jpegRgb(16, 16);
         return Stream.of(
@@ -85,6 +98,11 @@ class ImageMistakesTest {
                         java.io.IOException.class, ""),
                 mistake("HDR cut after its size line", () -> DECODER.decode(ApiSamples.hdrCutAtWidth()),
                         StbException.class, "cannot decode image: its header gives a size of 0 x 3"),
+                // headers stb's probe refuses without a message: the API reads the reason from them
+                mistake("PSD of 17 channels", () -> DECODER.decode(psdHeader(17)),
+                        StbException.class, "cannot decode image: PSD of 17 channels: stb reads at most 16"),
+                mistake("PIC taller than stb's bound for its width", () -> DECODER.decode(picHeader(65535, 4097)),
+                        StbException.class, "PIC of 65535 x 4097: stb reads at most 2^28 / width rows (4096 at this"),
                 mistake("GIF decoder on a PNG", () -> DECODER.decodeFrames(PNG, 0),
                         StbException.class, "cannot decode GIF: Image was not as a gif type."),
                 mistake("pixel limit 0", () -> DECODER.withMaxPixels(0), IllegalArgumentException.class,

@@ -33,11 +33,14 @@ import org.zarvik.stb.test.fixture.HeapUsage;
 import org.zarvik.stb.test.fixture.ResizeRecord;
 import org.zarvik.stb.test.fixture.WriteBuffer;
 import org.zarvik.stb.test.support.Fonts;
+import org.zarvik.stb.api.image.PixelType;
+import org.zarvik.stb.test.support.DecodedBytes;
 import org.zarvik.stb.test.support.ImageFixtures;
 import org.zarvik.stb.test.support.OggCraft;
 import org.zarvik.stb.test.support.TestSupport.NativeBlock;
 import org.zarvik.stb.test.support.TestSupport.NativeBytes;
 import org.zarvik.stb.test.support.TestSupport;
+import org.zarvik.stb.test.support.VorbisStreams;
 
 /**
  * Inputs that used to crash, corrupt or leak inside stb, each run by {@link MendedFaultsTest} in a
@@ -62,6 +65,7 @@ final class MendedFaults {
         CASES.put("vorbisResidueScratchInTheBuffer", new Case(MendedFaults::vorbisResidueScratchInTheBuffer, List.of()));
         CASES.put("vorbisSixteenSubmaps", new Case(MendedFaults::vorbisSixteenSubmaps, List.of()));
         CASES.put("vorbisLookupTableSizes", new Case(MendedFaults::vorbisLookupTableSizes, List.of()));
+        CASES.put("vorbisFrameScratchOffTheStack", new Case(MendedFaults::vorbisFrameScratchOffTheStack, List.of()));
         CASES.put("resizeSplitsMatchTheWhole", new Case(MendedFaults::resizeSplitsMatchTheWhole, List.of()));
         CASES.put("resizeEdgeCoefficients", new Case(MendedFaults::resizeEdgeCoefficients, List.of()));
         CASES.put("resizeWrapBoxPastTheRange", new Case(MendedFaults::resizeWrapBoxPastTheRange, List.of()));
@@ -80,6 +84,7 @@ final class MendedFaults {
         CASES.put("bakeGlyphWiderThanTheAtlas", new Case(MendedFaults::bakeGlyphWiderThanTheAtlas, List.of()));
         CASES.put("cffCharstringOperationLimit", new Case(MendedFaults::cffCharstringOperationLimit, List.of()));
         CASES.put("glyphVerticesSecondControlPoint", new Case(MendedFaults::glyphVerticesSecondControlPoint, List.of()));
+        CASES.put("pngPaletteIndexPastTheEntries", new Case(MendedFaults::pngPaletteIndexPastTheEntries, List.of()));
     }
 
     public static void main(String[] args) {
@@ -411,6 +416,91 @@ final class MendedFaults {
                 assertEquals(STBVorbis.VORBIS_invalid_setup, openFails(stream, buffered),
                         stream.length + "-byte stream, buffer " + buffered);
             }
+        }
+    }
+
+    /** The 16-bit samples of a whole stream through the whole-stream native, null when it fails. */
+    static short[] decodeWhole(byte[] stream) {
+        try (NativeBytes ogg = new NativeBytes(stream); NativeBlock output = new NativeBlock(8)) {
+            int[] channels = {0}, rate = {0};
+            int frames = STBVorbis.nstb_vorbis_decode_memory(ogg.address, ogg.length, channels, rate, output.address);
+            if (frames < 0) {
+                return null;
+            }
+            long samples = NativeMemory.getAddress(output.address);
+            short[] pcm = new short[frames * channels[0]];
+            for (int i = 0; i < pcm.length; i++) {
+                pcm[i] = NativeMemory.getShort(samples + 2L * i);
+            }
+            NativeMemory.free(samples);
+            return pcm;
+        }
+    }
+
+    /** The 16-bit samples of a whole stream through a pull decoder with an allocation buffer (no stack scratch). */
+    static short[] decodeBuffered(byte[] stream, int channels) {
+        int bufferBytes = 16 << 20;
+        try (NativeBytes ogg = new NativeBytes(stream); NativeBlock alloc = new NativeBlock(16);
+                NativeBlock buffer = new NativeBlock(bufferBytes); NativeBlock chunk = new NativeBlock(2 * 4096L * channels)) {
+            NativeMemory.putLong(alloc.address, buffer.address);
+            NativeMemory.putInt(alloc.address + 8, bufferBytes);
+            int[] error = {0};
+            long decoder = STBVorbis.nstb_vorbis_open_memory(ogg.address, ogg.length, error, alloc.address);
+            assertNotEquals(0, decoder, "open, error " + error[0]);
+            java.io.ByteArrayOutputStream all = new java.io.ByteArrayOutputStream();
+            int got;
+            while ((got = STBVorbis.nstb_vorbis_get_samples_short_interleaved(decoder, channels, chunk.address,
+                    4096 * channels)) > 0) {
+                all.writeBytes(NativeMemory.getBytes(chunk.address, 2 * got * channels));
+            }
+            STBVorbis.nstb_vorbis_close(decoder);
+            java.nio.ShortBuffer shorts = java.nio.ByteBuffer.wrap(all.toByteArray())
+                    .order(java.nio.ByteOrder.nativeOrder()).asShortBuffer();
+            short[] pcm = new short[shorts.remaining()];
+            shorts.get(pcm);
+            return pcm;
+        }
+    }
+
+    /**
+     * Without an allocation buffer stb took a frame's scratch from the stack: a 16-channel stream of
+     * 8192-sample blocks with a type-2 residue of part size 1 took about 1 MB a frame, past the end
+     * of a thread made with a 256 KiB stack (the whole-stream decode crashed the process). Scratch
+     * over 64 KiB now comes from the heap and goes back at the frame's end; on such a thread the
+     * whole-stream decode gives the samples a decoder with an allocation buffer gives, as does a
+     * real stereo stream (whose scratch stays on the stack).
+     */
+    static void vorbisFrameScratchOffTheStack() {
+        byte[] crafted = VorbisCraftedTest.wholeBlockResidue().with(s -> {
+            s.channels = 16;
+            s.blockLog0 = s.blockLog1 = 13;
+            s.residues = List.of(new OggCraft.Residue(2, 0, 0xffffff, 1, 1, 0));
+            s.audioPackets = 6;
+        }).bytes();
+        byte[] real = VorbisStreams.STEREO.bytes();
+        Object[][] streams = {{"16 channels, part size 1", crafted, 16}, {VorbisStreams.STEREO.name, real,
+            VorbisStreams.STEREO.channels}};
+        for (Object[] s : streams) {
+            byte[] stream = (byte[]) s[1];
+            short[][] onSmallStack = new short[1][];
+            Throwable[] failure = new Throwable[1];
+            Thread small = new Thread(null, () -> {
+                try {
+                    onSmallStack[0] = decodeWhole(stream);
+                } catch (Throwable t) {
+                    failure[0] = t;
+                }
+            }, "small-stack", 256 << 10);
+            small.start();
+            try {
+                small.join();
+            } catch (InterruptedException e) {
+                throw new AssertionError(e);
+            }
+            assertEquals(null, failure[0], s[0] + ": " + failure[0]);
+            short[] expected = decodeBuffered(stream, (int) s[2]);
+            assertTrue(expected.length > 0, s[0] + ": samples decoded");
+            assertArrayEquals(expected, onSmallStack[0], s[0] + ": the samples on a 256 KiB stack");
         }
     }
 
@@ -1093,6 +1183,40 @@ final class MendedFaults {
     // ---- Writers ----------------------------------------------------------------------------------
 
     /** A PNG without columns is refused before anything is allocated or written. */
+    /** An 8-bit palette PNG, 4x1, pixels 0 to 3, over a palette of {@code entries} (the first 10 20 30, then {@code fill}). */
+    static byte[] palettePng(int entries, byte fill) {
+        byte[] palette = new byte[3 * entries];
+        java.util.Arrays.fill(palette, fill);
+        palette[0] = 0x10;
+        palette[1] = 0x20;
+        palette[2] = 0x30;
+        byte[] ihdr = {0, 0, 0, 4, 0, 0, 0, 1, 8, 3, 0, 0, 0};
+        byte[] idat = TestSupport.deflate(new byte[] {0, 0, 1, 2, 3}, true, 6);
+        return TestSupport.concat(new byte[] {(byte) 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'},
+                ImageFixtures.chunk("IHDR", ihdr), ImageFixtures.chunk("PLTE", palette), ImageFixtures.chunk("IDAT", idat),
+                ImageFixtures.chunk("IEND", new byte[0]));
+    }
+
+    /**
+     * Pixels indexing past the palette read 0, after a decode whose 256-entry palette (bytes C8) was
+     * left on the stack where stb keeps the next decode's palette.
+     */
+    static void pngPaletteIndexPastTheEntries() {
+        byte[] full = palettePng(256, (byte) 0xc8), one = palettePng(1, (byte) 0);
+        for (int channels : new int[] {3, 4}) {
+            for (int round = 0; round < 3; round++) {
+                assertTrue(DecodedBytes.raw(full, PixelType.UINT8, channels) != null);
+                byte[] pixels = DecodedBytes.raw(one, PixelType.UINT8, channels);
+                byte[] expected = new byte[4 * channels];
+                expected[0] = 0x10;
+                expected[1] = 0x20;
+                expected[2] = 0x30;
+                if (channels == 4) expected[3] = (byte) 0xff;
+                assertArrayEquals(expected, pixels, channels + " channels, round " + round);
+            }
+        }
+    }
+
     static void pngWidthZero() {
         try (WriteBuffer out = new WriteBuffer(); NativeBlock pixels = new NativeBlock(64)) {
             for (int comp = 1; comp <= 4; comp++) {
