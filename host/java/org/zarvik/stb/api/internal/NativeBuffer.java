@@ -65,7 +65,7 @@ public final class NativeBuffer implements AutoCloseable {
         if (address == 0) {
             throw new OutOfMemoryError("mapping " + size + " bytes failed");
         }
-        return new NativeBuffer(address, size, new Unmap(address, size));
+        return new NativeBuffer(address, size, () -> Memory.unmap(address, size)); // refers to no block object
     }
 
     /**
@@ -176,22 +176,6 @@ public final class NativeBuffer implements AutoCloseable {
                 block.close();
             }
         };
-    }
-
-    /** Gives a mapped block back; refers to the address and size only. */
-    static final class Unmap implements Runnable {
-        private final long address;
-        private final long size;
-
-        Unmap(long address, long size) {
-            this.address = address;
-            this.size = size;
-        }
-
-        @Override
-        public void run() {
-            Memory.unmap(address, size);
-        }
     }
 
     /** Frees a libc block; refers to the address only. */
