@@ -90,11 +90,28 @@ final class DecodeScratch {
         if (data.length > MAX_INPUT) {
             return 0;
         }
-        if (data.length > inputCapacity) {
-            grow(Math.min(MAX_INPUT, Integer.highestOneBit(data.length - 1) << 1));
-        }
+        room(data.length);
         view.put(OUT_BYTES, data);
         return address + OUT_BYTES;
+    }
+
+    /**
+     * Copies the remaining bytes of {@code data}, at most {@value #MAX_INPUT}, into the block
+     * without moving its position.
+     *
+     * @return the copy's address
+     */
+    long lend(ByteBuffer data) {
+        int length = data.remaining();
+        room(length);
+        view.put(OUT_BYTES, data, data.position(), length);
+        return address + OUT_BYTES;
+    }
+
+    private void room(int length) {
+        if (length > inputCapacity) {
+            grow(Math.min(MAX_INPUT, Integer.highestOneBit(length - 1) << 1));
+        }
     }
 
     /**

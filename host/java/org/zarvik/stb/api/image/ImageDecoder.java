@@ -361,6 +361,17 @@ public final class ImageDecoder {
      */
     public Image decode(ByteBuffer data, PixelType type, int channels) {
         check(type, channels);
+        Objects.requireNonNull(data, "data");
+        int length = data.remaining();
+        if (length <= DecodeScratch.MAX_INPUT) {
+            // a small buffer is copied (a direct one too: it may be a file's mapping): into a pooled block
+            DecodeScratch scratch = DecodeScratch.take();
+            try {
+                return decode(scratch.lend(data), length, scratch.inputView(length), scratch, type, channels, null);
+            } finally {
+                scratch.giveBack();
+            }
+        }
         try (EncodedData encoded = EncodedData.of(data)) {
             return decode(encoded, type, channels);
         }

@@ -48,6 +48,14 @@ class ImageDecodeApiTest {
         Files.write(file, png);
         ByteBuffer direct = ByteBuffer.allocateDirect(png.length + 7).position(7);
         direct.put(png).position(7);
+        // a read-only window of a larger heap buffer: only its remaining bytes are the image
+        ByteBuffer window = ByteBuffer.allocate(png.length + 20).position(3);
+        window.put(png).put(new byte[17]).position(3).limit(3 + png.length);
+        window = window.asReadOnlyBuffer();
+        try (Image fromWindow = DECODER.decode(window, PixelType.UINT8, 0)) {
+            assertArrayEquals(ApiSamples.rgba(5, 3), bytes(fromWindow.pixels()));
+            assertEquals(3, window.position(), "a read-only window's position stays");
+        }
         try (Image fromArray = DECODER.decode(png);
                 Image fromPath = DECODER.decode(file, PixelType.UINT8, 0);
                 Image fromHeap = DECODER.decode(ByteBuffer.wrap(png), PixelType.UINT8, 0);
