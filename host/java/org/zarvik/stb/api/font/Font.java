@@ -193,6 +193,8 @@ public final class Font implements AutoCloseable {
      * @param data the bytes of a font file or collection from the buffer's position to its limit
      *     (copied; the position is not changed)
      * @return the font
+     * @throws NullPointerException if {@code data} is null
+     * @throws IllegalArgumentException if the buffer holds more bytes than a font may have
      * @throws StbException if the data is not a font or is damaged
      */
     public static Font of(ByteBuffer data) {
@@ -206,6 +208,8 @@ public final class Font implements AutoCloseable {
      *     (copied; the position is not changed)
      * @param faceIndex the face's position in the collection, 0 for a single font
      * @return the font
+     * @throws NullPointerException if {@code data} is null
+     * @throws IllegalArgumentException if the buffer holds more bytes than a font may have
      * @throws IndexOutOfBoundsException if the data has no such face
      * @throws StbException if the data is not a font or is damaged
      */
