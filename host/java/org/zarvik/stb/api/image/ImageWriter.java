@@ -338,6 +338,91 @@ public final class ImageWriter {
         writeStream(encodeToSink(Objects.requireNonNull(pixels, "pixels")), out);
     }
 
+    // ---- From a BufferedImage -------------------------------------------------------------
+
+    /**
+     * Encodes a {@link java.awt.image.BufferedImage} of any kind into an array. It is converted once
+     * as {@link PixelData#of(java.awt.image.BufferedImage)} converts it; when that gives the other
+     * kind of pixels than the format stores (8-bit pixels for HDR, float pixels for the others), they
+     * are converted as stb's decoder converts between them, with its default factors: colour
+     * channels {@code (v / 255)^2.2} to float and {@code 255 * v^(1 / 2.2) + 0.5} (clamped) to
+     * 8 bits, alpha linearly.
+     *
+     * @param image the image, read now
+     * @return the file's bytes
+     * @throws NullPointerException if {@code image} is null
+     * @throws IllegalArgumentException if the image is too large for the format or a Java array
+     * @throws StbException if stb refuses to encode it
+     */
+    public byte[] encode(java.awt.image.BufferedImage image) {
+        return encode(forFormat(image));
+    }
+
+    /**
+     * Encodes a {@link java.awt.image.BufferedImage} of any kind into a file, replacing it; converted
+     * as {@link #encode(java.awt.image.BufferedImage)} says.
+     *
+     * @param image the image, read now
+     * @param path the file
+     * @throws IOException if the file cannot be written
+     * @throws NullPointerException if an argument is null
+     * @throws IllegalArgumentException if the image is too large for the format or a Java array
+     * @throws StbException if stb refuses to encode it
+     */
+    public void write(java.awt.image.BufferedImage image, Path path) throws IOException {
+        Objects.requireNonNull(path, "path");
+        write(forFormat(image), path);
+    }
+
+    /**
+     * Encodes a {@link java.awt.image.BufferedImage} of any kind onto a stream (which is not closed);
+     * converted as {@link #encode(java.awt.image.BufferedImage)} says.
+     *
+     * @param image the image, read now
+     * @param out the stream
+     * @throws IOException if the stream fails
+     * @throws NullPointerException if an argument is null
+     * @throws IllegalArgumentException if the image is too large for the format or a Java array
+     * @throws StbException if stb refuses to encode it
+     */
+    public void write(java.awt.image.BufferedImage image, OutputStream out) throws IOException {
+        Objects.requireNonNull(out, "out");
+        write(forFormat(image), out);
+    }
+
+    /** The image's pixels in the kind this format stores. */
+    private PixelData forFormat(java.awt.image.BufferedImage image) {
+        BufferedImages.Pixels p = BufferedImages.of(Objects.requireNonNull(image, "image"), false);
+        int channels = p.channels();
+        // stb treats the last channel of grey-alpha and RGBA as alpha, converted linearly
+        int colour = channels % 2 == 0 ? channels - 1 : channels;
+        boolean isFloat = p.type() == PixelType.FLOAT;
+        if (format == Format.HDR && !isFloat) {
+            byte[] from = (byte[]) p.data();
+            float[] to = new float[from.length];
+            for (int i = 0; i < from.length; i++) {
+                float v = (from[i] & 0xff) / 255.0f;
+                to[i] = i % channels < colour ? (float) Math.pow(v, LDR_TO_HDR_GAMMA) : v;
+            }
+            return PixelData.ofFloats(to, p.width(), p.height(), channels);
+        }
+        if (format != Format.HDR && isFloat) {
+            float[] from = (float[]) p.data();
+            byte[] to = new byte[from.length];
+            for (int i = 0; i < from.length; i++) {
+                float z = i % channels < colour ? (float) Math.pow(from[i], 1 / HDR_TO_LDR_GAMMA) * 255 + 0.5f
+                        : from[i] * 255 + 0.5f;
+                to[i] = (byte) (z < 0 ? 0 : z > 255 ? 255 : (int) z);
+            }
+            return PixelData.of(to, p.width(), p.height(), channels);
+        }
+        return isFloat ? PixelData.ofFloats((float[]) p.data(), p.width(), p.height(), channels)
+                : PixelData.of((byte[]) p.data(), p.width(), p.height(), channels);
+    }
+
+    /** stb's default factors between 8-bit and float pixels (its decoder's, which the writer lacks). */
+    private static final float LDR_TO_HDR_GAMMA = 2.2f, HDR_TO_LDR_GAMMA = 2.2f;
+
     // ---- Encoding ------------------------------------------------------------------------
 
     private WriteSink encodeToSink(Image image) {

@@ -139,6 +139,37 @@ class BufferedImageInTest {
     }
 
     @Test
+    void theWritersTakeEitherKindOfImageConvertedAsStbsDecoderConverts() {
+        ImageDecoder decoder = ImageDecoder.standard();
+        java.util.Random random = new java.util.Random(5);
+        BufferedImage argb = new BufferedImage(7, 4, BufferedImage.TYPE_INT_ARGB);
+        BufferedImage grey = new BufferedImage(5, 3, BufferedImage.TYPE_BYTE_GRAY);
+        for (BufferedImage eightBit : new BufferedImage[] {argb, grey}) {
+            for (int y = 0; y < eightBit.getHeight(); y++) {
+                for (int x = 0; x < eightBit.getWidth(); x++) {
+                    eightBit.setRGB(x, y, random.nextInt());
+                }
+            }
+            // 8-bit into HDR: what stb's decoder makes of the same pixels as floats, written as HDR
+            try (Image floats = decoder.decode(ImageWriter.PNG.encode(eightBit), PixelType.FLOAT, 0)) {
+                assertArrayEquals(ImageWriter.HDR.encode(floats), ImageWriter.HDR.encode(eightBit),
+                        "HDR of an image of type " + eightBit.getType());
+            }
+        }
+        // float into PNG: values HDR holds exactly, so stb's float-to-8-bit decode of the HDR file is the reference
+        float[] values = new float[6 * 2 * 3];
+        for (int i = 0; i < values.length; i++) {
+            values[i] = (random.nextInt(256) + 1) / 256f;
+        }
+        byte[] hdrFile = ImageWriter.HDR.encode(PixelData.ofFloats(values, 6, 2, 3));
+        try (Image floats = decoder.decode(hdrFile, PixelType.FLOAT, 3);
+                Image reference = decoder.decode(hdrFile, PixelType.UINT8, 3);
+                Image written = decoder.decode(ImageWriter.PNG.encode(floats.toBufferedImage()), PixelType.UINT8, 3)) {
+            assertArrayEquals(bytes(reference), bytes(written), "PNG of a float image");
+        }
+    }
+
+    @Test
     void nullAndUnconvertibleImagesAreRefused() {
         assertThrows(NullPointerException.class, () -> Image.of(null));
         assertThrows(NullPointerException.class, () -> PixelData.of((BufferedImage) null));
