@@ -366,6 +366,35 @@ static int hdr_short(stbi__context *s, const input *in, int channels)
     return in->cut_short;
 }
 
+/* Whether stb takes the data as PNG: its decoder, tried first, needs only the signature. */
+static int is_png(const stbi_uc *data, int length)
+{
+    static const stbi_uc signature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+    return length >= 8 && !memcmp(data, signature, sizeof signature);
+}
+
+static uint32_t big_endian_32(const stbi_uc *at)
+{
+    return (uint32_t)at[0] << 24 | (uint32_t)at[1] << 16 | (uint32_t)at[2] << 8 | at[3];
+}
+
+/* Whether a PNG that stb decoded made it read past the end. stb walks the chunks one after the
+ * other (length, type, body, CRC) and reads IEND's CRC last; past the end it reads zeros, and a
+ * chunk header of zeros fails the decode. So a decode that succeeded read past the end exactly
+ * when the data ends inside IEND's CRC: walked as stb walks, without the reader callbacks that
+ * would cost a small PNG a fifth of its decode. */
+static int png_cut_short(const stbi_uc *data, int length)
+{
+    long long at = 8;
+    while (at + 8 <= length) {
+        uint32_t body = big_endian_32(data + at);
+        if (big_endian_32(data + at + 4) == STBI__PNG_TYPE('I', 'E', 'N', 'D'))
+            return at + 12 > length;
+        at += 12LL + body;
+    }
+    return 1;
+}
+
 /* Whether stb would decode the data as TGA, PSD or Radiance, read past its end and succeed. */
 static int data_short(const stbi_uc *data, int length, int channels)
 {
@@ -427,6 +456,7 @@ JNIEXPORT jlong JNICALL Java_org_zarvik_stb_host_ImageDecoding_decode(JNIEnv *en
     stbi__context s;
     input in = {bytes, length, 0, 0, (const char *)s.buffer_start};
     void *pixels = NULL;
+    int png;
     result->truncated = 0;
     result->reason = NULL;
     result->probe = 0;
@@ -455,11 +485,15 @@ JNIEXPORT jlong JNICALL Java_org_zarvik_stb_host_ImageDecoding_decode(JNIEnv *en
     }
     use_flags(flags);
     stbi_zlib_set_output_limit_thread(inflate_limit);
-    stbi__start_callbacks(&s, (stbi_io_callbacks *)&input_callbacks, &in);
+    png = is_png(bytes, length);
+    if (png)
+        stbi__start_mem(&s, bytes, length);
+    else
+        stbi__start_callbacks(&s, (stbi_io_callbacks *)&input_callbacks, &in);
     pixels = load(&s, &result->width, &result->height, &result->channels, channels, bits, hdr_to_ldr_gamma,
                   hdr_to_ldr_scale, ldr_to_hdr_gamma, ldr_to_hdr_scale);
     stbi_zlib_set_output_limit_thread(-1);
-    result->truncated = in.cut_short;
+    result->truncated = png ? pixels && png_cut_short(bytes, length) : in.cut_short;
     if (!pixels)
         result->reason = stbi__g_failure_reason;
     return (jlong)(uintptr_t)pixels;

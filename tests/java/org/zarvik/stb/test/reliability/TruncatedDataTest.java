@@ -110,6 +110,25 @@ class TruncatedDataTest {
     }
 
     @Test
+    void aPngIsTruncatedWhenItEndsInsideItsLastChunkAndWholeWithBytesAfterIt() throws Exception {
+        for (String file : new String[] {"rgba.png", "interlaced.png", "indexed.png", "grey16.png"}) {
+            byte[] whole = DecodedBytes.fixture(file);
+            byte[] pixels = DecodedBytes.raw(whole, PixelType.UINT8, 0);
+            // IEND's CRC is the last thing stb reads: every cut inside it decodes raw, and the API refuses it
+            for (int cut = 1; cut <= 4; cut++) {
+                byte[] shorter = Arrays.copyOf(whole, whole.length - cut);
+                assertArrayEquals(pixels, DecodedBytes.raw(shorter, PixelType.UINT8, 0), file + " less " + cut);
+                StbException refused = assertThrows(StbException.class,
+                        () -> ImageDecoder.standard().decode(shorter).close(), file + " less " + cut);
+                assertTrue(refused.getMessage().contains("truncated"), refused.getMessage());
+            }
+            // bytes after IEND are never read: the image is whole
+            byte[] longer = Arrays.copyOf(whole, whole.length + 3);
+            assertArrayEquals(pixels, DecodedBytes.api(ImageDecoder.standard(), longer, PixelType.UINT8, 0), file);
+        }
+    }
+
+    @Test
     void aTruncatedFileIsNamedInTheMessage() throws Exception {
         Path file = TestSupport.workDir("truncated").resolve("cut.tga");
         byte[] tga = DecodedBytes.fixture("rgb.tga");
