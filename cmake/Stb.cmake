@@ -98,5 +98,27 @@ endforeach()
 file(MAKE_DIRECTORY "${STB_REFERENCE_INCLUDE_DIR}")
 file(COPY_FILE "${stb_staging}/stb_image.h" "${STB_REFERENCE_INCLUDE_DIR}/stb_image.h" ONLY_IF_DIFFERENT)
 file(REMOVE_RECURSE "${stb_staging}")
+# stb_image_resize2 with every patch but those that change only the resizes they mend: the tests
+# check every other resize against it byte for byte.
+set(stb_resize_mends_compared 49-resize-vertical-lists-of-its-own-input.patch)
+file(MAKE_DIRECTORY "${stb_staging}")
+file(COPY "${STB_INCLUDE_DIR}/stb_image_resize2.h" DESTINATION "${stb_staging}" NO_SOURCE_PERMISSIONS)
+foreach(stb_patch IN LISTS stb_patches)
+  get_filename_component(patch_name "${stb_patch}" NAME)
+  file(READ "${stb_patch}" patch_text)
+  string(FIND "${patch_text}" "+++ b/stb_image_resize2.h" touches_stb_image_resize2)
+  if(patch_name IN_LIST stb_resize_mends_compared OR touches_stb_image_resize2 EQUAL -1)
+    continue()
+  endif()
+  execute_process(COMMAND "${PATCH_EXECUTABLE}" -p1 --batch --forward --fuzz=0 --no-backup-if-mismatch
+                          -d "${stb_staging}" -i "${stb_patch}"
+                  OUTPUT_VARIABLE patch_output ERROR_VARIABLE patch_output RESULT_VARIABLE patch_result)
+  if(NOT patch_result EQUAL 0)
+    message(FATAL_ERROR "stb patch ${stb_patch} does not apply without the compared mends:\n${patch_output}")
+  endif()
+endforeach()
+file(COPY_FILE "${stb_staging}/stb_image_resize2.h" "${STB_REFERENCE_INCLUDE_DIR}/stb_image_resize2.h"
+     ONLY_IF_DIFFERENT)
+file(REMOVE_RECURSE "${stb_staging}")
 list(LENGTH stb_patches stb_patch_count)
 message(STATUS "stb headers patched: ${stb_patch_count} patches in ${STB_BUILD_INCLUDE_DIR}")

@@ -23,6 +23,12 @@ if(BUILD_TESTING)
   set_property(SOURCE "${CMAKE_SOURCE_DIR}/tests/native/stb_image_reference.c" APPEND PROPERTY COMPILE_OPTIONS
                -O3 -Wno-unused-function -Wno-unused-but-set-variable)
 
+  # stb_image_resize2 before the mends whose resizes the tests compare with it, configured as the library's.
+  set_property(SOURCE "${CMAKE_SOURCE_DIR}/tests/native/stb_image_resize_reference.c" APPEND PROPERTY
+               COMPILE_DEFINITIONS "ZARVIK_REFERENCE_STB_IMAGE_RESIZE=\"${STB_REFERENCE_INCLUDE_DIR}/stb_image_resize2.h\"")
+  set_property(SOURCE "${CMAKE_SOURCE_DIR}/tests/native/stb_image_resize_reference.c" APPEND PROPERTY
+               COMPILE_OPTIONS -O2 -Wno-unused-function -Wno-unused-but-set-variable)
+
   add_custom_target(test_jars ALL DEPENDS zarvik_stb_tests zarvik_testsupport zarvik_hostsupport zarvik_stb)
 
   # The platforms whose natives the jar carries, and how this machine starts the JVM of each that

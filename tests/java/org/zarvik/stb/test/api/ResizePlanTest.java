@@ -252,6 +252,45 @@ class ResizePlanTest {
                 row("four splits", c -> c.sizes(31, 64, false, 4)));
     }
 
+    /**
+     * A region of one span and offset in both axes of an input wider than high, or higher than
+     * wide, resized with the zero edge: the same as the input padded with zeros into a square,
+     * whose axes share their lists rightly (the vertical axis took the horizontal lists, trimmed at
+     * the width or reading row 0 past the height: up to 82 off in the last rows).
+     */
+    @ParameterizedTest(name = "{0}x{1}, region {3} to {4}, to {2}x{2}, {5}")
+    @MethodSource("regionsOfOneSpan")
+    void aRegionOfOneSpanInAnOblongInputResizesAsInTheSquareOfIt(int w, int h, int size, int from, int to,
+            ResizeFilter filter) {
+        int side = Math.max(w, h);
+        byte[] input = new byte[w * h * 2], square = new byte[side * side * 2];
+        new Random(w * 31 + h).nextBytes(input);
+        for (int y = 0; y < h; y++) {
+            System.arraycopy(input, y * w * 2, square, y * side * 2, w * 2);
+        }
+        try (ResizePlan oblong = regionPlan(w, h, size, from, to, filter);
+                ResizePlan padded = regionPlan(side, side, size, from, to, filter);
+                Image got = oblong.resize(ByteBuffer.wrap(input), w * 2);
+                Image expected = padded.resize(ByteBuffer.wrap(square), side * 2)) {
+            byte[] a = bytes(got), b = bytes(expected);
+            for (int k = 0; k < a.length; k++) {
+                assertEquals(b[k] & 0xff, a[k] & 0xff, 1, "byte " + k + ", row " + k / (size * 2));
+            }
+        }
+    }
+
+    private static ResizePlan regionPlan(int w, int h, int size, int from, int to, ResizeFilter filter) {
+        return ResizePlan.builder(w, h, size, size).layout(PixelLayout.TWO_CHANNEL).type(ResizeDataType.UINT8_LINEAR)
+                .edgeMode(EdgeMode.ZERO).filter(filter).inputRegion(from, from, to, to).build();
+    }
+
+    static Stream<Arguments> regionsOfOneSpan() {
+        return Stream.of(Arguments.of(30, 7, 20, 1, 7, ResizeFilter.MITCHELL),
+                Arguments.of(32, 16, 8, 0, 16, ResizeFilter.CATMULL_ROM),
+                Arguments.of(12, 40, 30, 4, 12, ResizeFilter.CATMULL_ROM),
+                Arguments.of(7, 30, 14, 0, 7, ResizeFilter.TRIANGLE));
+    }
+
     private static byte[] bytes(Image image) {
         byte[] out = new byte[(int) image.byteSize()];
         image.pixels().get(out);

@@ -72,6 +72,8 @@ final class MendedFaults {
         CASES.put("resizeInputSubrectFirstPixel", new Case(MendedFaults::resizeInputSubrectFirstPixel, List.of()));
         CASES.put("resizeRegionsPastTheEdges", new Case(MendedFaults::resizeRegionsPastTheEdges, List.of()));
         CASES.put("resizeRegionsPastTheEdgesSweep", new Case(MendedFaults::resizeRegionsPastTheEdgesSweep, List.of()));
+        CASES.put("resizeVerticalListsOfItsOwnInput", new Case(MendedFaults::resizeVerticalListsOfItsOwnInput,
+                List.of()));
         CASES.put("pngWidthZero", new Case(MendedFaults::pngWidthZero, List.of()));
         CASES.put("writersUnderAllocationFailure", new Case(MendedFaults::writersUnderAllocationFailure, List.of()));
         CASES.put("pngLoadUnderAllocationFailure", new Case(MendedFaults::pngLoadUnderAllocationFailure, List.of()));
@@ -900,6 +902,53 @@ final class MendedFaults {
             }
         }
         assertTrue(done > 800 && refused > 50, done + " resized, " + refused + " refused");
+        assertEquals(0, CountingAllocators.liveBlocks());
+    }
+
+    /**
+     * The vertical axis took the horizontal axis's contributor lists whenever both had the same
+     * filter, edge, scale, offset and output size, whatever their input sizes: input regions of the
+     * same span in an input wider than high (or higher than wide), at an edge of the shorter side.
+     * The zero edge mapped the rows past a shorter input to row 0 (30x7, the region 1, 1 to 7, 7 to
+     * 20x20 with Mitchell: the last row off by up to 82); clamp and reflect folded the rows at the
+     * width instead of the height (12x40, the region 4, 4 to 12, 12 to 30x30 with Catmull-Rom: up
+     * to 85). Each resize, whole and in splits, matches a direct weighting within 1.
+     */
+    static void resizeVerticalListsOfItsOwnInput() {
+        int clamp = STBImageResize.STBIR_EDGE_CLAMP, reflect = STBImageResize.STBIR_EDGE_REFLECT,
+                zero = STBImageResize.STBIR_EDGE_ZERO;
+        int triangle = STBImageResize.STBIR_FILTER_TRIANGLE, catmull = STBImageResize.STBIR_FILTER_CATMULLROM,
+                mitchell = STBImageResize.STBIR_FILTER_MITCHELL;
+        // input width, height, output size, region x0 = y0, x1 = y1, filter, edge
+        int[][] cases = {
+            {32, 16, 24, 0, 16, catmull, zero},
+            {32, 16, 8, 0, 16, mitchell, zero},
+            {40, 12, 12, 2, 12, triangle, zero},
+            {16, 32, 24, 0, 16, catmull, clamp},
+            {16, 32, 8, 0, 16, mitchell, reflect},
+            {12, 40, 30, 4, 12, catmull, zero},
+            {30, 7, 20, 1, 7, mitchell, zero},
+            {12, 40, 30, 4, 12, catmull, clamp},
+        };
+        Random random = new Random(49);
+        for (int[] c : cases) {
+            int iw = c[0], ih = c[1], size = c[2];
+            byte[] input = new byte[iw * ih];
+            random.nextBytes(input);
+            int[] expected = referenceImage(input, iw, ih, 1,
+                    axisWeights(iw, size, (double) c[3] / iw, (double) c[4] / iw, c[5], c[6]),
+                    axisWeights(ih, size, (double) c[3] / ih, (double) c[4] / ih, c[5], c[6]));
+            for (int splits : new int[] {1, 3}) {
+                String what = iw + "x" + ih + ", the region " + c[3] + " to " + c[4] + " to " + size + "x" + size
+                        + ", filter " + c[5] + ", edge " + c[6] + ", " + splits + " splits";
+                byte[] got = resizeRegion(input, iw, ih, 1, size, size, new double[] {c[3], c[3], c[4], c[4]},
+                        new int[] {c[6], c[6]}, new int[] {c[5], c[5]}, splits);
+                assertTrue(got != null, what + ": built");
+                for (int k = 0; k < expected.length; k++) {
+                    assertEquals(expected[k], got[k] & 0xff, 1, what + ", byte " + k);
+                }
+            }
+        }
         assertEquals(0, CountingAllocators.liveBlocks());
     }
 
