@@ -26,6 +26,9 @@ import org.zarvik.stb.host.FontCheck;
 import org.zarvik.stb.host.Layouts.StbrpContext;
 import org.zarvik.stb.host.Layouts.StbrpNode;
 import org.zarvik.stb.host.Layouts.StbrpRect;
+import org.zarvik.stb.host.Layouts.StbttPackContext;
+import org.zarvik.stb.host.Layouts.StbttPackRange;
+import org.zarvik.stb.host.Layouts.StbttPackedchar;
 import org.zarvik.stb.host.Layouts.StbttVertex;
 import org.zarvik.stb.test.fixture.CountingAllocators;
 import org.zarvik.stb.test.fixture.FontBuilder;
@@ -37,6 +40,7 @@ import org.zarvik.stb.api.image.PixelType;
 import org.zarvik.stb.test.support.DecodedBytes;
 import org.zarvik.stb.test.support.ImageFixtures;
 import org.zarvik.stb.test.support.OggCraft;
+import org.zarvik.stb.test.support.PackSupport;
 import org.zarvik.stb.test.support.TestSupport.NativeBlock;
 import org.zarvik.stb.test.support.TestSupport.NativeBytes;
 import org.zarvik.stb.test.support.TestSupport;
@@ -79,6 +83,8 @@ final class MendedFaults {
         CASES.put("pngLoadUnderAllocationFailure", new Case(MendedFaults::pngLoadUnderAllocationFailure, List.of()));
         CASES.put("glyphsUnderAllocationFailure", new Case(MendedFaults::glyphsUnderAllocationFailure, List.of()));
         CASES.put("rectPackZeroWidthTarget", new Case(MendedFaults::rectPackZeroWidthTarget, List.of()));
+        CASES.put("packMissingGlyphOfAnEarlierRange", new Case(MendedFaults::packMissingGlyphOfAnEarlierRange,
+                List.of()));
         CASES.put("sdfOutlineStartingWithALine", new Case(MendedFaults::sdfOutlineStartingWithALine, List.of()));
         CASES.put("picFailedDecode", new Case(MendedFaults::picFailedDecode, List.of()));
         CASES.put("resizeIntSizes", new Case(MendedFaults::resizeIntSizes, List.of()));
@@ -1205,6 +1211,54 @@ final class MendedFaults {
     }
 
     // ---- Rectangle packing -------------------------------------------------------------------------
+
+    /**
+     * Packing ranges in one call, a code point the font lacks in a later range than the first one
+     * (which stb draws once, as glyph 0) took a copy of the record at the first one's index, but in
+     * its own range's records: past their end when that range is shorter (a read 2,520 bytes past
+     * a block of 56 here; garbage for a quad). It now takes the first one's record, wherever it is.
+     */
+    static void packMissingGlyphOfAnEarlierRange() {
+        int missing = 0x10fff0; // a plane-16 private-use code point DejaVu has no glyph for
+        int[][] lists = new int[2][];
+        lists[0] = new int[100];
+        for (int i = 0; i < 100; i++) {
+            lists[0][i] = i == 90 ? missing : 'A' + i % 26;
+        }
+        lists[1] = new int[] {missing + 1, 'B'};
+        try (Fonts.Loaded sans = new Fonts.Loaded(Fonts.DEJAVU_SANS)) {
+            long pixels = NativeMemory.calloc(512 * 512), spc = NativeMemory.calloc(StbttPackContext.SIZEOF);
+            long ranges = NativeMemory.calloc(2L * StbttPackRange.SIZEOF);
+            long[] chardata = new long[2], codepoints = new long[2];
+            try {
+                assertEquals(1, STBTruetype.nstbtt_PackBegin(spc, pixels, 512, 512, 0, 1, 0));
+                for (int r = 0; r < 2; r++) {
+                    chardata[r] = NativeMemory.calloc((long) lists[r].length * StbttPackedchar.SIZEOF);
+                    codepoints[r] = NativeMemory.calloc(4L * lists[r].length);
+                    for (int i = 0; i < lists[r].length; i++) {
+                        NativeMemory.putInt(codepoints[r] + 4L * i, lists[r][i]);
+                    }
+                    PackSupport.putRange(ranges + (long) r * StbttPackRange.SIZEOF, 20f, 0, codepoints[r],
+                            lists[r].length, chardata[r]);
+                }
+                assertEquals(1, STBTruetype.nstbtt_PackFontRanges(spc, sans.data, 0, ranges, 2));
+                STBTruetype.nstbtt_PackEnd(spc);
+                int size = StbttPackedchar.SIZEOF;
+                byte[] first = NativeMemory.getBytes(chardata[0] + 90L * size, size);
+                assertTrue(first[0] != 0 || first[1] != 0 || first[2] != 0, "the first missing glyph is placed");
+                assertArrayEquals(first, NativeMemory.getBytes(chardata[1], size), "the second is a copy of it");
+            } finally {
+                for (int r = 0; r < 2; r++) {
+                    NativeMemory.free(chardata[r]);
+                    NativeMemory.free(codepoints[r]);
+                }
+                NativeMemory.free(ranges);
+                NativeMemory.free(spc);
+                NativeMemory.free(pixels);
+            }
+        }
+        assertEquals(0, CountingAllocators.liveBlocks());
+    }
 
     /**
      * A target 0 wide with stb's default rounding: packing used to divide by a width quantum of 0.
