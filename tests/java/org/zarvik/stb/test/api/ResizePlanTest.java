@@ -255,8 +255,8 @@ class ResizePlanTest {
     /**
      * A region of one span and offset in both axes of an input wider than high, or higher than
      * wide, resized with the zero edge: the same as the input padded with zeros into a square,
-     * whose axes share their lists rightly (the vertical axis took the horizontal lists, trimmed at
-     * the width or reading row 0 past the height: up to 82 off in the last rows).
+     * whose axes share their lists rightly (the vertical axis took the horizontal axis's sampler:
+     * rows read past the input's end, or trimmed at the width).
      */
     @ParameterizedTest(name = "{0}x{1}, region {3} to {4}, to {2}x{2}, {5}")
     @MethodSource("regionsOfOneSpan")

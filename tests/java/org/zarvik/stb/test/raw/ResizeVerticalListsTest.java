@@ -22,7 +22,8 @@ import org.zarvik.stb.test.support.TestSupport.NativeBytes;
  * The vertical axis builds its own contributor lists when its input size is not the horizontal
  * axis's: against stb_image_resize2 built with every other patch, no resize changes by a byte but
  * those whose axes have the same filter, edge, scale, offset and output size and inputs of
- * different sizes, and those where it was wrong change. The table: whole images and input regions,
+ * different sizes, and those where it was wrong change (but those it read past the input, which
+ * run in the library only). The table: whole images and input regions,
  * inside and past the edges, square ones (whose vertical axis still takes the horizontal lists)
  * and others, every edge and filter, 1 to 4 channels, 8-bit and float, in splits.
  */
@@ -61,7 +62,7 @@ class ResizeVerticalListsTest implements CountsAllocations {
                 unchanged++;
             }
         }
-        // the faults: rows past the height read as row 0 (zero edge), or folded at the width
+        // the faults: rows trimmed or folded at the width
         for (Resize r : mendedTable()) {
             assertTrue(r.mended(), r.toString());
             byte[][] both = resizeBoth(r);
@@ -99,16 +100,19 @@ class ResizeVerticalListsTest implements CountsAllocations {
         return table;
     }
 
-    /** Regions at the end of the shorter side: the zero edge either way, clamp and reflect where the width is shorter. */
+    /**
+     * Regions at the end of the width, in inputs higher than wide: the rows trimmed or folded at the
+     * width. (Wider than high, the build without the patch reads rows past the input's end.)
+     */
     private static List<Resize> mendedTable() {
         List<Resize> table = new ArrayList<>();
         // input width, height, output size, region from, to, edges
-        int[][] cases = {{32, 16, 24, 0, 16, STBIR_EDGE_ZERO}, {32, 16, 8, 0, 16, STBIR_EDGE_ZERO},
-            {40, 12, 12, 2, 12, STBIR_EDGE_ZERO}, {16, 32, 24, 0, 16, STBIR_EDGE_ZERO},
+        int[][] cases = {{16, 32, 24, 0, 16, STBIR_EDGE_ZERO}, {16, 32, 8, 0, 16, STBIR_EDGE_ZERO},
+            {12, 40, 12, 2, 12, STBIR_EDGE_ZERO}, {7, 30, 20, 1, 7, STBIR_EDGE_ZERO},
             {12, 40, 30, 4, 12, STBIR_EDGE_ZERO}, {16, 32, 24, 0, 16, STBIR_EDGE_CLAMP},
             {16, 32, 8, 0, 16, STBIR_EDGE_REFLECT}, {12, 40, 30, 4, 12, STBIR_EDGE_CLAMP},
-            {9, 20, 9, 3, 9, STBIR_EDGE_REFLECT}, {20, 9, 5, 3, 9, STBIR_EDGE_ZERO},
-            {7, 30, 14, 0, 7, STBIR_EDGE_CLAMP}, {30, 7, 20, 1, 7, STBIR_EDGE_ZERO}};
+            {9, 20, 9, 3, 9, STBIR_EDGE_REFLECT}, {9, 20, 5, 3, 9, STBIR_EDGE_ZERO},
+            {7, 30, 14, 0, 7, STBIR_EDGE_CLAMP}, {13, 36, 3, 6, 13, STBIR_EDGE_REFLECT}};
         for (int i = 0; i < cases.length; i++) {
             int[] m = cases[i];
             int filter = i % 2 == 0 ? STBIR_FILTER_CATMULLROM : STBIR_FILTER_MITCHELL;
@@ -151,10 +155,14 @@ class ResizeVerticalListsTest implements CountsAllocations {
                 done &= nstbir_resize_extended_split(a, s, 1) == 1;
             }
             nstbir_free_samplers(a);
+            assertFalse(!done && r.mended(), r + ": a mended resize is built");
+            if (r.mended() && r.iw > r.ih) {
+                // the build without the patch reads rows past the input's end here
+                return new byte[][] {NativeMemory.getBytes(library.address, outBytes), null};
+            }
             int before = ReferenceStbImageResize.resize(in.address, r.iw, r.ih, 0, reference.address, r.ow, r.oh, 0,
                     layout, r.type, r.edges[0], r.edges[1], r.filters[0], r.filters[1], s0, t0, s1, t1, r.splits);
             assertEquals(before == 1, done, r + ": both build and resize, or neither");
-            assertFalse(!done && r.mended(), r + ": a mended resize is built");
             return new byte[][] {NativeMemory.getBytes(library.address, outBytes),
                 NativeMemory.getBytes(reference.address, outBytes)};
         }

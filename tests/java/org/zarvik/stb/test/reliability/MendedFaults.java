@@ -912,13 +912,13 @@ final class MendedFaults {
     }
 
     /**
-     * The vertical axis took the horizontal axis's contributor lists whenever both had the same
-     * filter, edge, scale, offset and output size, whatever their input sizes: input regions of the
-     * same span in an input wider than high (or higher than wide), at an edge of the shorter side.
-     * The zero edge mapped the rows past a shorter input to row 0 (30x7, the region 1, 1 to 7, 7 to
-     * 20x20 with Mitchell: the last row off by up to 82); clamp and reflect folded the rows at the
-     * width instead of the height (12x40, the region 4, 4 to 12, 12 to 30x30 with Catmull-Rom: up
-     * to 85). Each resize, whole and in splits, matches a direct weighting within 1.
+     * The vertical axis took the horizontal axis's sampler, its input size included, whenever both
+     * had the same filter, edge, scale, offset and output size, whatever their input sizes: input
+     * regions of the same span at the end of the shorter side. Wider than high, it read the rows
+     * below the region from past the input's end (garbage in the last rows, a heap read past the
+     * block under AddressSanitizer); higher than wide, it trimmed or folded its rows at the width
+     * (12x40, the region 4, 4 to 12, 12 to 30x30 with Catmull-Rom: the last rows off by up to 86).
+     * Each resize, whole and in splits, matches a direct weighting within 1.
      */
     static void resizeVerticalListsOfItsOwnInput() {
         int clamp = STBImageResize.STBIR_EDGE_CLAMP, reflect = STBImageResize.STBIR_EDGE_REFLECT,
@@ -935,6 +935,7 @@ final class MendedFaults {
             {12, 40, 30, 4, 12, catmull, zero},
             {30, 7, 20, 1, 7, mitchell, zero},
             {12, 40, 30, 4, 12, catmull, clamp},
+            {36, 13, 1, 6, 13, mitchell, zero},
         };
         Random random = new Random(49);
         for (int[] c : cases) {
