@@ -169,10 +169,10 @@ static stbi_uc *hdr_to_ldr(float *data, int x, int y, int comp, float gamma, flo
 /* What stbi_load, stbi_load_16 and stbi_loadf do after opening the data, with the call's factors
  * where stb reads its process-wide ones. A float decode of data that is no Radiance file keeps the
  * 8-bit decoder's own failure message (stbi_loadf replaces it with "unknown image type"). */
-static void *load(stbi__context *s, int *x, int *y, int *comp, int req_comp, int bits, float hdr_to_ldr_gamma,
-                  float hdr_to_ldr_scale, float ldr_to_hdr_gamma, float ldr_to_hdr_scale)
+static void *load(stbi__context *s, int png, int *x, int *y, int *comp, int req_comp, int bits,
+                  float hdr_to_ldr_gamma, float hdr_to_ldr_scale, float ldr_to_hdr_gamma, float ldr_to_hdr_scale)
 {
-    if (stbi__hdr_test(s)) {
+    if (!png && stbi__hdr_test(s)) {
         float *linear;
         stbi_uc *ldr;
         if (bits == 32)
@@ -479,18 +479,20 @@ JNIEXPORT jlong JNICALL Java_org_zarvik_stb_host_ImageDecoding_decode(JNIEnv *en
             return 0;
         }
     }
-    if (!partial && data_short(bytes, length, channels)) {
+    /* PNG's signature is none of TGA's, PSD's or Radiance's, so neither their measuring nor the
+     * Radiance test applies: a small PNG's decode skips their reads */
+    png = is_png(bytes, length);
+    if (!png && !partial && data_short(bytes, length, channels)) {
         result->truncated = 2; /* refused before stb decodes the claimed size from zeros */
         return 0;
     }
     use_flags(flags);
     stbi_zlib_set_output_limit_thread(inflate_limit);
-    png = is_png(bytes, length);
     if (png)
         stbi__start_mem(&s, bytes, length);
     else
         stbi__start_callbacks(&s, (stbi_io_callbacks *)&input_callbacks, &in);
-    pixels = load(&s, &result->width, &result->height, &result->channels, channels, bits, hdr_to_ldr_gamma,
+    pixels = load(&s, png, &result->width, &result->height, &result->channels, channels, bits, hdr_to_ldr_gamma,
                   hdr_to_ldr_scale, ldr_to_hdr_gamma, ldr_to_hdr_scale);
     stbi_zlib_set_output_limit_thread(-1);
     result->truncated = png ? pixels && png_cut_short(bytes, length) : in.cut_short;

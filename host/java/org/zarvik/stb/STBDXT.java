@@ -25,15 +25,29 @@ public final class STBDXT {
     /**
      * Compresses 16 RGBA texels (64 bytes at {@code src}). With {@code alpha} 0 writes an 8-byte
      * BC1 block; otherwise a 16-byte BC3 block (the alpha block, then the colour block).
+     *
+     * @param dest address of the 8 or 16 bytes that receive the block
+     * @param src address of the 16 texels, 4 bytes each (R, G, B, A)
+     * @param alpha nonzero to encode alpha (BC3), 0 to ignore it (BC1)
+     * @param mode {@link #STB_DXT_NORMAL}, or {@link #STB_DXT_HIGHQUAL} for the slower refinement
+     *     ({@link #STB_DXT_DITHER} may be or-ed in and has no effect)
      */
     public static native void nstb_compress_dxt_block(long dest, long src, int alpha, int mode);
 
-    /** Compresses 16 one-byte values (16 bytes at {@code src}) into an 8-byte BC4 block. */
+    /**
+     * Compresses 16 one-byte values (16 bytes at {@code src}) into an 8-byte BC4 block.
+     *
+     * @param dest address of the 8 bytes that receive the block
+     * @param src address of the 16 values
+     */
     public static native void nstb_compress_bc4_block(long dest, long src);
 
     /**
      * Compresses 16 two-byte texels (32 bytes at {@code src}) into a 16-byte BC5 block: the BC4
      * block of the first bytes, then that of the second bytes.
+     *
+     * @param dest address of the 16 bytes that receive the block
+     * @param src address of the 16 texels, 2 bytes each
      */
     public static native void nstb_compress_bc5_block(long dest, long src);
 }

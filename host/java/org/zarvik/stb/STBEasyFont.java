@@ -20,16 +20,34 @@ public final class STBEasyFont {
 
     private STBEasyFont() {}
 
-    /** The width of the widest line, rounded up, including the spacing after every character. */
+    /**
+     * The width of the widest line, rounded up, including the spacing after every character.
+     *
+     * @param text address of the NUL-terminated text
+     * @return the width in font units (1 per pixel at scale 1)
+     */
     public static native int nstb_easy_font_width(long text);
 
-    /** 12 per newline, plus 12 when the text does not end with one (rounded up). */
+    /**
+     * 12 per newline, plus 12 when the text does not end with one (rounded up).
+     *
+     * @param text address of the NUL-terminated text
+     * @return the height in font units
+     */
     public static native int nstb_easy_font_height(long text);
 
     /**
      * Writes the quads of the text, starting at (x, y), into {@code vbuf_size} bytes at
      * {@code vertex_buffer}; {@code color} is the address of four bytes (RGBA) or 0 for opaque
      * white. Quads that do not fit are dropped. Returns the number of quads written.
+     *
+     * @param x left edge of the first character
+     * @param y top edge of the first line
+     * @param text address of the NUL-terminated text
+     * @param color address of four bytes (R, G, B, A) copied into every vertex, or 0 for opaque white
+     * @param vertex_buffer address of the buffer that receives the quads
+     * @param vbuf_size size of the buffer in bytes
+     * @return the number of quads written
      */
     public static native int nstb_easy_font_print(float x, float y, long text, long color, long vertex_buffer,
             int vbuf_size);
@@ -37,6 +55,8 @@ public final class STBEasyFont {
     /**
      * Sets the extra advance after every character (process-wide, shared by all threads; initially
      * 0). Width and print use it; height does not.
+     *
+     * @param spacing the extra advance in font units; negative values narrow the text
      */
     public static native void stb_easy_font_spacing(float spacing);
 }

@@ -31,6 +31,11 @@ public final class STBTTFontinfo {
 
     private STBTTFontinfo() {}
 
-    /** Stores the record's alignment into the int at {@code buffer} and returns its size. */
+    /**
+     * Stores the record's alignment into the int at {@code buffer} and returns its size.
+     *
+     * @param buffer address of an int that receives the record's alignment in bytes
+     * @return the record's size in bytes
+     */
     public static native int offsets(long buffer);
 }

@@ -258,8 +258,14 @@ public final class Bench {
 
     // ---- The safe API against the address forms ------------------------------------
 
+    /**
+     * Rounds of each safe-API row: many short rounds in turns, so that a burst of load on a shared
+     * machine slows a few rounds of both sides rather than one side's few long ones.
+     */
+    static final int SAFE_API_ROUNDS = 21;
+
     static final String SAFE_API = "safe API against its raw address form in this VM (ns per call; ratio = safe / raw,"
-            + " goal ≤ 1.2)";
+            + " goal ≤ 1.2; median of " + SAFE_API_ROUNDS + " shorter runs in turns)";
 
     /**
      * Rows of the safe Java API (org.zarvik.stb.api) against the raw address form that it calls,
@@ -269,7 +275,7 @@ public final class Bench {
     void safeApi() throws IOException {
         long font = NativeMemory.copyOf(Files.readAllBytes(Paths.get(FONT)));
         long info = fontInfo(font), metrics = NativeMemory.calloc(8);
-        int n = (int) reps(2_000_000);
+        int n = (int) reps(500_000);
         int[] sink = new int[1];
         safeApiRow("GetCodepointHMetrics via Scratch.of", n, () -> {
             int sum = 0;
@@ -294,7 +300,7 @@ public final class Bench {
     /** One row per family that the issue holds to the goal, each against the address form it calls. */
     void safeFamilies(long font, long info, int[] sink) throws IOException {
         long ints = NativeMemory.calloc(16);
-        int n = (int) reps(2_000_000);
+        int n = (int) reps(500_000);
         try (org.zarvik.stb.api.font.Font safeFont = org.zarvik.stb.api.font.Font.open(Paths.get(FONT))) {
             safeApiRow("font metrics: Font.codepointHMetrics", n, () -> {
                 int sum = 0;
@@ -312,7 +318,7 @@ public final class Bench {
                 sink[0] += sum;
             });
 
-            int glyphs = (int) reps(100_000);
+            int glyphs = (int) reps(25_000);
             float scale = STBTruetype.nstbtt_ScaleForPixelHeight(info, 32);
             safeApiRow("glyph bitmap at 32 px: Font.codepointBitmap", glyphs, () -> {
                 int sum = 0;
@@ -336,7 +342,7 @@ public final class Bench {
         // The raw side decodes a native copy made once; the safe side copies the byte[] each call.
         byte[] png = Inputs.png(Inputs.photo(16));
         long data = NativeMemory.copyOf(png);
-        int loads = (int) reps(200_000);
+        int loads = (int) reps(50_000);
         ImageDecoder decoder = ImageDecoder.standard();
         safeApiRow("16x16 PNG from a byte[]: ImageDecoder.decode", loads, () -> {
             int sum = 0;
@@ -357,7 +363,7 @@ public final class Bench {
         });
         NativeMemory.free(data);
 
-        int blocks = (int) reps(1_000_000);
+        int blocks = (int) reps(250_000);
         byte[] texels = new byte[64], compressed = new byte[8];
         for (int i = 0; i < 64; i++) {
             texels[i] = (byte) (i * 37 + (i >> 2) * 11);
@@ -404,7 +410,7 @@ public final class Bench {
      * written out in its own lambda (so that the JIT compiles each loop with its call inlined).
      */
     void safeApiRow(String task, long calls, Runnable safe, Runnable raw) {
-        Stats[] pair = measurePair(calls, Stats.timed(raw), Stats.timed(safe));
+        Stats[] pair = Stats.inTurns(warmups, smoke ? 1 : SAFE_API_ROUNDS, calls, Stats.timed(raw), Stats.timed(safe));
         add(SAFE_API, task, "address form", pair[0], "safe API", pair[1], "ns",
                 pair[1].median() / pair[0].median() > 1.2 ? "above the goal" : "");
     }

@@ -18,6 +18,7 @@ import org.zarvik.stb.api.StbException;
 import org.zarvik.stb.api.internal.Checks;
 import org.zarvik.stb.api.internal.FileBytes;
 import org.zarvik.stb.api.internal.Lifetime;
+import org.zarvik.stb.api.internal.MappedMemory;
 import org.zarvik.stb.api.internal.NativeBuffer;
 import org.zarvik.stb.host.FontCheck;
 import org.zarvik.stb.host.Memory;
@@ -1012,7 +1013,8 @@ public final class Font implements AutoCloseable {
      * @param shiftX horizontal shift in pixels, 0 to 1
      * @param shiftY vertical shift in pixels, 0 to 1
      * @param destination the buffer, the area starting at its position (which is not changed); a
-     *     direct buffer is written in place, a heap buffer through its array
+     *     direct buffer of more than 4 MiB outside any file mapping is written in place, a heap
+     *     buffer through its array, any other direct buffer through Java after the render
      * @param width the area's width, 0 or more
      * @param height the area's height, 0 or more; width × height at most {@link #MAX_BITMAP_PIXELS}
      * @param strideBytes distance between the area's rows, at least {@code width}
@@ -1020,6 +1022,7 @@ public final class Font implements AutoCloseable {
      * @throws NullPointerException if {@code destination} is null
      * @throws IllegalArgumentException if an argument is out of range or the buffer too short
      * @throws java.nio.ReadOnlyBufferException if the buffer is read-only
+     * @throws IllegalStateException if the buffer's memory faults (a truncated mapped file)
      */
     public GlyphPlacement renderGlyph(int glyph, float scaleX, float scaleY, float shiftX, float shiftY,
             ByteBuffer destination, int width, int height, int strideBytes) {
@@ -1064,7 +1067,8 @@ public final class Font implements AutoCloseable {
      * @param shiftY vertical subpixel shift, 0 to 1
      * @param oversampleX horizontal filter width, 1 to 8
      * @param oversampleY vertical filter width, 1 to 8
-     * @param destination the buffer, the area starting at its position (which is not changed)
+     * @param destination the buffer, the area starting at its position (which is not changed),
+     *     written as {@link #renderGlyph(int, float, float, float, float, ByteBuffer, int, int, int)} writes it
      * @param width the area's width, 0 or more
      * @param height the area's height, 0 or more; width × height at most {@link #MAX_BITMAP_PIXELS}
      * @param strideBytes distance between the area's rows, at least {@code width}
@@ -1072,6 +1076,7 @@ public final class Font implements AutoCloseable {
      * @throws NullPointerException if {@code destination} is null
      * @throws IllegalArgumentException if an argument is out of range or the buffer too short
      * @throws java.nio.ReadOnlyBufferException if the buffer is read-only
+     * @throws IllegalStateException if the buffer's memory faults (a truncated mapped file)
      */
     public GlyphPlacement renderPrefilteredGlyph(int glyph, float scaleX, float scaleY, float shiftX, float shiftY,
             int oversampleX, int oversampleY, ByteBuffer destination, int width, int height, int strideBytes) {
@@ -1140,7 +1145,9 @@ public final class Font implements AutoCloseable {
                             + " × " + height + " area at a stride of " + strideBytes + " needs " + needed);
                 }
                 if (buffer.isDirect()) {
-                    target = Memory.address(buffer) + buffer.position();
+                    long at = Memory.address(buffer) + buffer.position();
+                    // a buffer that may be mapped from a file is written through Java: stb would fault on a truncated one
+                    target = MappedMemory.usableInPlace(at, needed) ? at : 0;
                 } else {
                     array = buffer.array();
                     offset = buffer.arrayOffset() + buffer.position();
@@ -1180,7 +1187,9 @@ public final class Font implements AutoCloseable {
                     subX = s.view.getFloat(0);
                     subY = s.view.getFloat(4);
                 }
-                if (target == 0) {
+                if (target == 0 && array == null) {
+                    MappedMemory.copyRows("destination", buffer, buffer.position(), strideBytes, out, height, width);
+                } else if (target == 0) {
                     for (int y = 0; y < height; y++) {
                         Memory.getBytes(out + (long) y * width, array, offset + y * strideBytes, width);
                     }

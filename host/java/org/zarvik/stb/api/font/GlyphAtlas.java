@@ -203,6 +203,7 @@ public final class GlyphAtlas implements AutoCloseable {
                     work.chargeOutline(font, glyph, scale * oversampleX, scale * oversampleY);
                 }
                 NativeBuffer chars = NativeBuffer.allocate((long) list.length * Layouts.StbttPackedchar.SIZEOF);
+                boolean[] placed = new boolean[list.length];
                 try (NativeBuffer range = NativeBuffer.allocate(Layouts.StbttPackRange.SIZEOF);
                         NativeBuffer points = NativeBuffer.allocate(4L * list.length)) {
                     points.view(0, points.size()).asIntBuffer().put(list);
@@ -216,10 +217,10 @@ public final class GlyphAtlas implements AutoCloseable {
                     STBTruetype.nstbtt_PackSetOversampling(context, oversampleX, oversampleY);
                     STBTruetype.nstbtt_PackSetSkipMissingCodepoints(context, 0);
                     STBTruetype.nstbtt_PackFontRanges(context, fontData, font.faceIndex(), range.address(), 1);
+                    Quads.Placements placements = new Quads.Placements(padding, oversampleX, oversampleY, false);
                     for (int i = 0; i < list.length; i++) {
-                        Quads.placeEmptyGlyph(font, STBTruetype.nstbtt_FindGlyphIndex(font.infoAddress, list[i]), scale,
-                                padding, oversampleX, oversampleY,
-                                chars.address() + (long) i * Layouts.StbttPackedchar.SIZEOF);
+                        placed[i] = placements.settle(font, STBTruetype.nstbtt_FindGlyphIndex(font.infoAddress,
+                                list[i]), scale, chars.address() + (long) i * Layouts.StbttPackedchar.SIZEOF);
                     }
                 } catch (RuntimeException | Error e) {
                     chars.close();
@@ -227,7 +228,7 @@ public final class GlyphAtlas implements AutoCloseable {
                 }
                 blocks.chars.add(chars);
                 characters += list.length;
-                return new Range(chars.address(), list);
+                return new Range(chars.address(), list, placed);
             }
         } finally {
             life.release();
@@ -300,10 +301,12 @@ public final class GlyphAtlas implements AutoCloseable {
     public final class Range {
         private final long chars;
         private final int[] codepoints;
+        private final boolean[] placed;
 
-        private Range(long chars, int[] codepoints) {
+        private Range(long chars, int[] codepoints, boolean[] placed) {
             this.chars = chars;
             this.codepoints = codepoints;
+            this.placed = placed;
         }
 
         /**
@@ -328,7 +331,9 @@ public final class GlyphAtlas implements AutoCloseable {
         }
 
         /**
-         * Whether a code point found room in the atlas.
+         * Whether a code point found room in the atlas. A glyph with nothing to draw (a space, a
+         * zero width joiner) needs no room when the padding is 0 and the oversampling 1 in one
+         * direction, and is then placed however full the atlas is.
          *
          * @param index 0 to {@link #count()} − 1
          * @return false if it did not fit (its quad is then empty)
@@ -336,12 +341,8 @@ public final class GlyphAtlas implements AutoCloseable {
          */
         public boolean isPacked(int index) {
             Objects.checkIndex(index, codepoints.length);
-            life.acquire();
-            try {
-                return Quads.isPlaced(chars + (long) index * Layouts.StbttPackedchar.SIZEOF);
-            } finally {
-                life.release();
-            }
+            life.ensureOpen();
+            return placed[index];
         }
 
         /**

@@ -1,6 +1,7 @@
 package org.zarvik.stb.api.font;
 
 import java.nio.ByteBuffer;
+import java.util.function.LongConsumer;
 import org.zarvik.stb.STBTruetype;
 import org.zarvik.stb.api.internal.Lifetime;
 import org.zarvik.stb.host.Memory;
@@ -32,7 +33,7 @@ public final class GlyphBitmap implements AutoCloseable {
         this.yOffset = yOffset;
         this.distanceField = distanceField;
         this.life = Lifetime.of(this, distanceField ? "glyph distance field" : "glyph bitmap", (long) width * height,
-                new Free(address, distanceField));
+                address, distanceField ? FREE_DISTANCE_FIELD : FREE_BITMAP);
     }
 
     private void ensureOpen() {
@@ -151,25 +152,15 @@ public final class GlyphBitmap implements AutoCloseable {
         life.close();
     }
 
-    /** Frees stb's block by its route; refers to the block, never to the bitmap. */
-    private static final class Free implements Runnable {
-        private final long block;
-        private final boolean distanceField;
-
-        Free(long block, boolean distanceField) {
-            this.block = block;
-            this.distanceField = distanceField;
+    /** How the pixels are freed: one function object for every bitmap, none per bitmap. */
+    private static final LongConsumer FREE_BITMAP = block -> {
+        if (block != 0) {
+            STBTruetype.nstbtt_FreeBitmap(block, 0);
         }
-
-        @Override
-        public void run() {
-            if (block == 0) {
-                return;
-            } else if (distanceField) {
-                STBTruetype.nstbtt_FreeSDF(block, 0);
-            } else {
-                STBTruetype.nstbtt_FreeBitmap(block, 0);
-            }
+    };
+    private static final LongConsumer FREE_DISTANCE_FIELD = block -> {
+        if (block != 0) {
+            STBTruetype.nstbtt_FreeSDF(block, 0);
         }
-    }
+    };
 }

@@ -46,15 +46,18 @@ public final class PackedAtlas implements AutoCloseable {
     private final byte[] pixels;
     private final NativeBuffer[] chars;
     private final int[] counts;
+    private final boolean[][] placed;
     private final boolean allPacked;
     private final Lifetime life;
 
-    private PackedAtlas(int width, int height, byte[] pixels, NativeBuffer[] chars, int[] counts, boolean allPacked) {
+    private PackedAtlas(int width, int height, byte[] pixels, NativeBuffer[] chars, int[] counts, boolean[][] placed,
+            boolean allPacked) {
         this.width = width;
         this.height = height;
         this.pixels = pixels;
         this.chars = chars;
         this.counts = counts;
+        this.placed = placed;
         this.allPacked = allPacked;
         this.life = Lifetime.of(this, "packed atlas", 0, NativeBuffer.closer(chars));
     }
@@ -150,24 +153,18 @@ public final class PackedAtlas implements AutoCloseable {
     }
 
     /**
-     * Whether a character has a place in the atlas.
+     * Whether a character has a place in the atlas. A glyph with nothing to draw (a space, a
+     * zero width joiner) needs no room when the padding is 0 and the oversampling 1 in one
+     * direction, and is then placed however full the atlas is.
      *
      * @param range the range, in the order added
      * @param charIndex the character's index within the range
      * @return false if it was not packed (its quad is then empty)
      */
     public boolean isPacked(int range, int charIndex) {
-        life.acquire();
-        try {
-            return Quads.isPlaced(record(range, charIndex));
-        } finally {
-            life.release();
-        }
-    }
-
-    private long record(int range, int charIndex) {
+        ensureOpen();
         checkIndex(range, charIndex);
-        return chars[range].address() + (long) charIndex * Layouts.StbttPackedchar.SIZEOF;
+        return placed[range][charIndex];
     }
 
     private void checkIndex(int range, int charIndex) {
@@ -383,12 +380,14 @@ public final class PackedAtlas implements AutoCloseable {
             Allocator.ensureInstalled();
             NativeBuffer[] chars = new NativeBuffer[ranges.size()];
             int[] counts = new int[ranges.size()];
+            boolean[][] placed = new boolean[ranges.size()][];
             List<NativeBuffer> temporary = new ArrayList<>();
             boolean done = false;
             try (NativeBuffer bitmap = NativeBuffer.allocate((long) width * height);
                     NativeBuffer context = NativeBuffer.allocate(Layouts.StbttPackContext.SIZEOF)) {
                 for (int i = 0; i < chars.length; i++) {
                     counts[i] = ranges.get(i).count();
+                    placed[i] = new boolean[counts[i]];
                     chars[i] = NativeBuffer.allocate((long) counts[i] * Layouts.StbttPackedchar.SIZEOF);
                 }
                 if (STBTruetype.nstbtt_PackBegin(context.address(), bitmap.address(), width, height, 0, padding, 0) == 0) {
@@ -426,6 +425,8 @@ public final class PackedAtlas implements AutoCloseable {
                         }
                         STBTruetype.nstbtt_PackFontRanges(context.address(), font.dataAddress(), font.faceIndex(),
                                 records.address(), end - start);
+                        Quads.Placements placements = new Quads.Placements(padding, oversampleX, oversampleY,
+                                skipMissing);
                         for (int i = start; i < end; i++) {
                             Range range = ranges.get(i);
                             float size = range.pixelHeight();
@@ -435,10 +436,8 @@ public final class PackedAtlas implements AutoCloseable {
                                 int codepoint = range.codepoints() != null ? range.codepoints()[c] : range.first() + c;
                                 int glyph = STBTruetype.nstbtt_FindGlyphIndex(font.infoAddress, codepoint);
                                 long record = chars[i].address() + (long) c * Layouts.StbttPackedchar.SIZEOF;
-                                if (glyph != 0 || !skipMissing) {
-                                    Quads.placeEmptyGlyph(font, glyph, scale, padding, oversampleX, oversampleY, record);
-                                }
-                                all &= Quads.isPlaced(record);
+                                placed[i][c] = placements.settle(font, glyph, scale, record);
+                                all &= placed[i][c];
                             }
                         }
                         start = end;
@@ -449,7 +448,7 @@ public final class PackedAtlas implements AutoCloseable {
                 byte[] pixels = new byte[width * height];
                 Memory.getBytes(bitmap.address(), pixels, 0, pixels.length);
                 done = true;
-                return new PackedAtlas(width, height, pixels, chars, counts, all);
+                return new PackedAtlas(width, height, pixels, chars, counts, placed, all);
             } finally {
                 for (NativeBuffer block : temporary) {
                     block.close();

@@ -33,7 +33,7 @@ public final class AnimatedImage implements AutoCloseable {
         this.height = height;
         this.channels = channels;
         this.delays = delays;
-        this.life = Lifetime.of(this, "animated image", byteSize(), new Image.Free(address, Image.Release.DECODER));
+        this.life = Lifetime.of(this, "animated image", byteSize(), address, Image.Release.DECODER.free);
     }
 
     private long byteSize() {

@@ -13,6 +13,7 @@ import java.awt.image.PixelInterleavedSampleModel;
 import java.awt.image.Raster;
 import java.awt.image.WritableRaster;
 import java.nio.ByteBuffer;
+import java.util.function.LongConsumer;
 import org.zarvik.stb.STBImage;
 import org.zarvik.stb.api.Allocator;
 import org.zarvik.stb.api.internal.Lifetime;
@@ -37,11 +38,21 @@ public final class Image implements AutoCloseable {
     /** How the block is released. */
     enum Release {
         /** Obtained through the library's allocator table (the one-call resizer). */
-        STB,
+        STB(block -> {
+            Allocator.ensureInstalled();
+            STBImage.nstbi_image_free(block);
+        }),
         /** Returned by the API's own image decoder, {@link ImageDecoding}: freed by its free alone. */
-        DECODER,
+        DECODER(ImageDecoding::free),
         /** Obtained from libc by the API. */
-        LIBC
+        LIBC(Memory::free);
+
+        /** Frees a block of this route: one function object for every image. */
+        final LongConsumer free;
+
+        Release(LongConsumer free) {
+            this.free = free;
+        }
     }
 
     private final long address;
@@ -54,8 +65,8 @@ public final class Image implements AutoCloseable {
 
     Image(long address, Release release, int width, int height, int channels, int fileChannels, PixelType type) {
         this.address = address;
-        this.life = Lifetime.of(this, "image", (long) width * height * channels * type.bytes(),
-                new Free(address, release));
+        this.life = Lifetime.of(this, "image", (long) width * height * channels * type.bytes(), address,
+                release.free);
         this.width = width;
         this.height = height;
         this.channels = channels;
@@ -343,34 +354,6 @@ public final class Image implements AutoCloseable {
     @Override
     public void close() {
         life.close();
-    }
-
-    /** Frees a block by its route; refers to the block, never to its owner (also AnimatedImage's). */
-    static final class Free implements Runnable {
-        private final long block;
-        private final Release route;
-
-        Free(long block, Release route) {
-            this.block = block;
-            this.route = route;
-        }
-
-        @Override
-        public void run() {
-            free(block, route);
-        }
-    }
-
-    /** Frees a block by its route; also the route of {@link AnimatedImage}'s frames. */
-    static void free(long block, Release route) {
-        if (route == Release.DECODER) {
-            ImageDecoding.free(block);
-        } else if (route == Release.STB) {
-            Allocator.ensureInstalled();
-            STBImage.nstbi_image_free(block);
-        } else {
-            Memory.free(block);
-        }
     }
 
     @Override

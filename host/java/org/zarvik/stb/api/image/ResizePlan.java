@@ -285,13 +285,14 @@ public final class ResizePlan implements AutoCloseable {
      *     place, a heap buffer copied
      * @param strideBytes distance between input rows, at least a row's bytes
      * @param destination a direct, writable buffer holding the whole output from its position, at
-     *     least up to the output region's last pixel, not overlapping the input
+     *     least up to the output region's last pixel, not overlapping the input; written in place
+     *     when the region spans more than 4 MiB outside any file mapping, else through Java after the resize
      * @param destinationStrideBytes distance between output rows, at least a whole output row's bytes
      * @throws NullPointerException if an argument is null
      * @throws IllegalArgumentException if a stride is too small, a buffer too short, or the
      *     destination a heap buffer or overlapping the input
      * @throws ReadOnlyBufferException if the destination is read-only
-     * @throws IllegalStateException if the plan is closed
+     * @throws IllegalStateException if the plan is closed, or a buffer's memory faults (a truncated mapped file)
      * @throws StbException if stb fails
      */
     public void resizeInto(ByteBuffer pixels, int strideBytes, ByteBuffer destination, int destinationStrideBytes) {
@@ -312,7 +313,7 @@ public final class ResizePlan implements AutoCloseable {
      * @throws NullPointerException if an argument is null
      * @throws IllegalArgumentException as {@link #resizeInto(ByteBuffer, int, ByteBuffer, int)}
      * @throws ReadOnlyBufferException if the destination is read-only
-     * @throws IllegalStateException if the plan is closed
+     * @throws IllegalStateException if the plan is closed, or a buffer's memory faults (a truncated mapped file)
      * @throws StbException if stb fails
      */
     public void resizeInto(ByteBuffer pixels, int strideBytes, ByteBuffer destination, int destinationStrideBytes,
@@ -325,8 +326,15 @@ public final class ResizePlan implements AutoCloseable {
             Executor executor, int tasks) {
         try (Resizer.Input input = Resizer.Input.of(pixels, inputWidth, inputHeight, strideBytes, inputLayout,
                 inputType)) {
-            long out = destinationAddress(input, destination, destinationStrideBytes);
-            run(input.address, input.strideBytes, out, destinationStrideBytes, executor, tasks);
+            destinationAddress(input, destination, destinationStrideBytes);
+            long pixelBytes = (long) outputLayout.channels() * outputType.pixelType().bytes();
+            try (Resizer.Output output = Resizer.Output.rows(destination, outY * (long) destinationStrideBytes
+                    + outX * pixelBytes, outH, (int) (outW * pixelBytes), destinationStrideBytes)) {
+                // stb writes the region at its place in the whole output
+                run(input.address, input.strideBytes, output.address - outY * (long) output.strideBytes
+                        - outX * pixelBytes, output.strideBytes, executor, tasks);
+                output.finish();
+            }
         } finally {
             Reference.reachabilityFence(destination);
         }

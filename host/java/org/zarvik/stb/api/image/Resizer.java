@@ -281,8 +281,8 @@ public final class Resizer {
      * @param type the type of each value, in and out
      * @param destination a direct, writable buffer with room from its position for
      *     {@code (newHeight - 1) × destinationStrideBytes + newWidth × channels × value size}
-     *     bytes, not overlapping the input; stb writes it in place, so a buffer mapped from a file
-     *     must not be truncated until this returns (the VM would end with SIGBUS)
+     *     bytes, not overlapping the input; one of more than 4 MiB outside any file mapping is
+     *     written in place, any other through Java after the resize
      * @param newWidth the new width, 1 to {@value #MAX_DIMENSION}
      * @param newHeight the new height, 1 to {@value #MAX_DIMENSION}
      * @param destinationStrideBytes distance between output rows, at least newWidth × channels × value size
@@ -290,20 +290,22 @@ public final class Resizer {
      * @throws IllegalArgumentException if a size is out of range, a buffer is too short, or the
      *     destination is a heap buffer or overlaps the input
      * @throws java.nio.ReadOnlyBufferException if the destination is read-only
+     * @throws IllegalStateException if a buffer's memory faults (a truncated mapped file)
      * @throws StbException if stb fails (out of memory)
      */
     public void resizeInto(ByteBuffer pixels, int width, int height, int strideBytes, PixelLayout layout,
             ResizeDataType type, ByteBuffer destination, int newWidth, int newHeight, int destinationStrideBytes) {
-        try (Input input = Input.of(pixels, width, height, strideBytes, layout, type)) {
-            long out = destinationAddress(input, destination, newWidth, newHeight, destinationStrideBytes);
+        try (Input input = Input.of(pixels, width, height, strideBytes, layout, type);
+                Output output = Output.of(input, destination, newWidth, newHeight, destinationStrideBytes)) {
             Allocator.ensureInstalled();
-            if (STBImageResize.nstbir_resize(input.address, input.width, input.height, input.strideBytes, out,
-                    newWidth, newHeight, destinationStrideBytes, input.layout.value, input.type.value, edge.value,
-                    filter.value) == 0) {
+            if (STBImageResize.nstbir_resize(input.address, input.width, input.height, input.strideBytes,
+                    output.address, newWidth, newHeight, output.strideBytes, input.layout.value, input.type.value,
+                    edge.value, filter.value) == 0) {
                 throw new StbException("stb_image_resize2 could not resize " + width + " x " + height + " to "
                         + newWidth + " x " + newHeight + ": out of memory, or one of its filter tables or working"
                         + " buffers would pass 2 GiB");
             }
+            output.finish();
         } finally {
             Reference.reachabilityFence(destination);
         }
@@ -324,8 +326,9 @@ public final class Resizer {
      * @param layout the channels of each pixel, in and out
      * @param type the type of each value, in and out
      * @param destination a direct, writable buffer with room for the output from its position,
-     *     not overlapping the input, and not used by anyone else until this returns; stb writes it
-     *     in place, so a buffer mapped from a file must not be truncated until this returns
+     *     not overlapping the input, and not used by anyone else until this returns; written as
+     *     {@link #resizeInto(ByteBuffer, int, int, int, PixelLayout, ResizeDataType, ByteBuffer, int,
+     *     int, int)} writes it
      * @param newWidth the new width, 1 to {@value #MAX_DIMENSION}
      * @param newHeight the new height, 1 to {@value #MAX_DIMENSION}
      * @param destinationStrideBytes distance between output rows, at least newWidth × channels × value size
@@ -337,6 +340,7 @@ public final class Resizer {
      * @throws IllegalArgumentException if a size or {@code splits} is out of range, a buffer is
      *     too short, or the destination is a heap buffer or overlaps the input
      * @throws java.nio.ReadOnlyBufferException if the destination is read-only
+     * @throws IllegalStateException if a buffer's memory faults (a truncated mapped file)
      * @throws StbException if stb fails (out of memory)
      */
     public void resizeInto(ByteBuffer pixels, int width, int height, int strideBytes, PixelLayout layout,
@@ -344,10 +348,11 @@ public final class Resizer {
             Executor executor, int splits) {
         Objects.requireNonNull(executor, "executor");
         Checks.range("splits", splits, 1, 1024);
-        try (Input input = Input.of(pixels, width, height, strideBytes, layout, type)) {
-            long out = destinationAddress(input, destination, newWidth, newHeight, destinationStrideBytes);
+        try (Input input = Input.of(pixels, width, height, strideBytes, layout, type);
+                Output output = Output.of(input, destination, newWidth, newHeight, destinationStrideBytes)) {
             Allocator.ensureInstalled();
-            resizeSplit(input, out, newWidth, newHeight, destinationStrideBytes, executor, splits, false);
+            resizeSplit(input, output.address, newWidth, newHeight, output.strideBytes, executor, splits, false);
+            output.finish();
         } finally {
             Reference.reachabilityFence(destination);
         }
@@ -502,6 +507,75 @@ public final class Resizer {
         Checks.range("height", height, 1, MAX_DIMENSION);
         return Checks.product("resized bytes of " + width + " x " + height + " x " + in.layout.channels()
                 + " channels", Integer.MAX_VALUE, width, height, in.layout.channels(), in.type.pixelType().bytes());
+    }
+
+    // ---- Outputs -------------------------------------------------------------------------
+
+    /**
+     * Where stb writes a resize's rows for a destination buffer: the buffer itself when stb may
+     * write it in place, else a packed native block that {@link #finish} copies out through Java
+     * (a buffer mapped from a file that is truncated would fault inside stb). Also {@link ResizePlan}'s.
+     */
+    static final class Output implements AutoCloseable {
+        /** Where stb writes the first row. */
+        final long address;
+        /** Distance between the rows stb writes. */
+        final int strideBytes;
+        private final ByteBuffer destination;
+        private final int index;
+        private final int destinationStride;
+        private final int rows;
+        private final int rowBytes;
+        private final NativeBuffer packed;
+
+        private Output(ByteBuffer destination, int index, int destinationStride, int rows, int rowBytes) {
+            this.destination = destination;
+            this.index = index;
+            this.destinationStride = destinationStride;
+            this.rows = rows;
+            this.rowBytes = rowBytes;
+            long first = Memory.address(destination) + index;
+            if (MappedMemory.usableInPlace(first, (long) (rows - 1) * destinationStride + rowBytes)) {
+                packed = null;
+                address = first;
+                strideBytes = destinationStride;
+            } else {
+                packed = NativeBuffer.allocate((long) rows * rowBytes);
+                address = packed.address();
+                strideBytes = rowBytes;
+            }
+        }
+
+        /** The whole output of a resize of {@code in}, once {@link #destinationAddress} has checked it. */
+        static Output of(Input in, ByteBuffer destination, int width, int height, int strideBytes) {
+            destinationAddress(in, destination, width, height, strideBytes);
+            return rows(destination, 0, height, (int) ((long) width * in.layout.channels()
+                    * in.type.pixelType().bytes()), strideBytes);
+        }
+
+        /**
+         * {@code rows} rows of {@code rowBytes} in a checked direct destination, the first
+         * {@code offset} bytes past its position.
+         */
+        static Output rows(ByteBuffer destination, long offset, int rows, int rowBytes, int strideBytes) {
+            return new Output(destination, Math.toIntExact(destination.position() + offset), strideBytes, rows,
+                    rowBytes);
+        }
+
+        /** Copies the rows out to the destination when stb did not write them there. */
+        void finish() {
+            if (packed != null) {
+                MappedMemory.copyRows("destination", destination, index, destinationStride, packed.address(), rows,
+                        rowBytes);
+            }
+        }
+
+        @Override
+        public void close() {
+            if (packed != null) {
+                packed.close();
+            }
+        }
     }
 
     // ---- Inputs --------------------------------------------------------------------------

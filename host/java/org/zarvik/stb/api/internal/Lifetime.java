@@ -4,6 +4,7 @@ import java.lang.invoke.MethodHandles;
 import java.lang.invoke.VarHandle;
 import java.lang.ref.PhantomReference;
 import java.lang.ref.ReferenceQueue;
+import java.util.function.LongConsumer;
 
 /**
  * The lifetime of the native memory of one owner (an image, a font, a decoder...): close safe
@@ -56,15 +57,17 @@ import java.lang.ref.ReferenceQueue;
  *     was made is recorded and logged when the collector, not close, frees it.
  * </ul>
  *
- * <p>Cost: one atomic add on acquire and one on release; making a lifetime allocates two small
- * objects and links one of them into a list under a lock striped by thread, which also counts its
- * bytes; closing unlinks it under the same lock. Nothing else is shared between threads, so
+ * <p>Cost: one atomic add on acquire and one on release; making a lifetime allocates one small
+ * object (the lifetime is itself the safety net's phantom reference, and with the
+ * {@linkplain #of(Object, String, long, long, LongConsumer) block form} and a function that
+ * captures nothing the free action is no object of its own either) and links it into a list under
+ * a lock striped by thread, which also counts its bytes; closing unlinks it under the same lock. Nothing else is shared between threads, so
  * owners made and closed on several threads at once scale.
  *
  * <p>Thread safety: every method may run on any thread at any time. Acquire and release must pair
  * up on one thread, the release in a {@code finally}.
  */
-public final class Lifetime {
+public final class Lifetime extends PhantomReference<Object> {
     private static final int CLOSED = 1;
     private static final int FREED = 2;
     /** One use in flight: the count sits above the two flag bits. */
@@ -79,20 +82,44 @@ public final class Lifetime {
         }
     }
 
+    private static final ReferenceQueue<Object> QUEUE = new ReferenceQueue<>();
+    /** Striped by thread, so that threads making owners at once take different locks and lines. */
+    private static final Stripe[] STRIPES = new Stripe[16];
+
+    static {
+        for (int i = 0; i < STRIPES.length; i++) {
+            STRIPES[i] = new Stripe();
+        }
+        Thread cleaner = new Thread(Lifetime::clean, "zarvik-stb cleaner");
+        cleaner.setDaemon(true);
+        cleaner.start();
+    }
+
     @SuppressWarnings("unused") // through STATE: uses in flight × USE | FREED | CLOSED
     private volatile int state;
     private final String owner;
     private final long bytes;
-    private final Runnable free;
-    private final Tracker tracker;
+    /** The address a {@link LongConsumer} action frees; 0 with a {@link Runnable} one. */
+    private final long block;
+    /** A {@link Runnable}, or a {@link LongConsumer} given {@link #block}. */
+    private final Object action;
+    /** Where the owner was made, with the leak report on; else null. */
+    private final Throwable madeAt;
+    private final Stripe stripe;
+    /** This lifetime's neighbours in its stripe's list of open lifetimes, under the stripe's lock. */
+    private Lifetime previous;
+    private Lifetime next;
     /** Made by the first {@link #views}: most owners are never viewed, and making one costs. */
     private volatile ViewedBlock views;
 
-    private Lifetime(Object holder, String owner, long bytes, Runnable free) {
+    private Lifetime(Object holder, String owner, long bytes, long block, Object action) {
+        super(holder, QUEUE);
         this.owner = owner;
         this.bytes = bytes;
-        this.free = free;
-        this.tracker = new Tracker(holder, this, bytes, Budget.leakReport() ? new Throwable(owner + " made here") : null);
+        this.block = block;
+        this.action = action;
+        this.madeAt = Budget.leakReport() ? new Throwable(owner + " made here") : null;
+        this.stripe = STRIPES[(int) Thread.currentThread().getId() & (STRIPES.length - 1)];
     }
 
     /**
@@ -108,14 +135,34 @@ public final class Lifetime {
      * @return the lifetime, open
      */
     public static Lifetime of(Object holder, String owner, long bytes, Runnable free) {
+        return start(holder, owner, bytes, 0, free);
+    }
+
+    /**
+     * Like {@link #of(Object, String, long, Runnable)}, for memory that one function frees given
+     * its address: a method reference such as {@code Memory::free} is one object shared by all
+     * owners, so an owner then costs no action object of its own.
+     *
+     * @param holder the owner whose unreachability frees the memory
+     * @param owner the owner's name in messages
+     * @param bytes the native bytes the memory holds, 0 or more
+     * @param block the address given to {@code free}
+     * @param free frees {@code block}; it runs once and must not refer to {@code holder}
+     * @return the lifetime, open
+     */
+    public static Lifetime of(Object holder, String owner, long bytes, long block, LongConsumer free) {
+        return start(holder, owner, bytes, block, free);
+    }
+
+    private static Lifetime start(Object holder, String owner, long bytes, long block, Object action) {
         Lifetime life;
         try {
-            life = new Lifetime(holder, owner, bytes, free);
+            life = new Lifetime(holder, owner, bytes, block, action);
         } catch (Throwable e) {
-            free.run();
+            run(action, block);
             throw e;
         }
-        if (life.tracker.checkDue) {
+        if (life.stripe.add(life, bytes, Budget.checkInterval())) {
             try {
                 Budget.collectIfOver();
             } catch (Throwable e) {
@@ -124,6 +171,14 @@ public final class Lifetime {
             }
         }
         return life;
+    }
+
+    private static void run(Object action, long block) {
+        if (action instanceof LongConsumer) {
+            ((LongConsumer) action).accept(block);
+        } else {
+            ((Runnable) action).run();
+        }
     }
 
     /**
@@ -239,17 +294,20 @@ public final class Lifetime {
         try {
             ViewedBlock viewed = views;
             if (viewed == null) {
-                free.run();
+                run(action, block);
             } else {
-                viewed.release(free);
+                Object action = this.action;
+                long block = this.block;
+                viewed.release(() -> run(action, block)); // refers to the action, never to this lifetime
             }
         } finally {
-            tracker.untrack(bytes);
+            stripe.remove(this, bytes);
+            Budget.credited();
         }
     }
 
     /** Called on the cleaner thread once the holder is unreachable. */
-    void collected(Throwable madeAt) {
+    private void collected() {
         if (claim()) {
             if (madeAt != null) {
                 Budget.reportLeak(owner, bytes, madeAt);
@@ -264,65 +322,24 @@ public final class Lifetime {
      */
     static long heldBytes() {
         long total = 0;
-        for (Stripe stripe : Tracker.STRIPES) {
+        for (Stripe stripe : STRIPES) {
             total += stripe.held();
         }
         return total;
     }
 
-    /**
-     * The safety net: a phantom reference to the holder, kept reachable in a striped list until
-     * its owner's action has run.
-     */
-    static final class Tracker extends PhantomReference<Object> {
-        private static final ReferenceQueue<Object> QUEUE = new ReferenceQueue<>();
-        /** Striped by thread, so that threads making owners at once take different locks and lines. */
-        static final Stripe[] STRIPES = new Stripe[16];
-
-        static {
-            for (int i = 0; i < STRIPES.length; i++) {
-                STRIPES[i] = new Stripe();
-            }
-            Thread cleaner = new Thread(Tracker::clean, "zarvik-stb cleaner");
-            cleaner.setDaemon(true);
-            cleaner.start();
-        }
-
-        private final Lifetime lifetime;
-        private final Throwable madeAt;
-        private final Stripe stripe;
-        /** Whether making it took the stripe past {@link Budget#checkInterval()} since its last check. */
-        final boolean checkDue;
-        private Tracker previous;
-        private Tracker next;
-
-        Tracker(Object holder, Lifetime lifetime, long bytes, Throwable madeAt) {
-            super(holder, QUEUE);
-            this.lifetime = lifetime;
-            this.madeAt = madeAt;
-            this.stripe = STRIPES[(int) Thread.currentThread().getId() & (STRIPES.length - 1)];
-            this.checkDue = stripe.add(this, bytes, Budget.checkInterval());
-        }
-
-        void untrack(long bytes) {
-            stripe.remove(this, bytes);
-            Budget.credited();
-        }
-
-        private static void clean() {
-            while (true) {
-                try {
-                    Tracker tracker = (Tracker) QUEUE.remove();
-                    tracker.lifetime.collected(tracker.madeAt); // the action takes the tracker out
-                } catch (Throwable e) {
-                    // the cleaner thread must survive a failing action (InterruptedException included)
-                }
+    private static void clean() {
+        while (true) {
+            try {
+                ((Lifetime) QUEUE.remove()).collected(); // the action takes it out of its stripe
+            } catch (Throwable e) {
+                // the cleaner thread must survive a failing action (InterruptedException included)
             }
         }
     }
 
     /**
-     * One doubly-linked list of live trackers and the bytes of their owners, under its own lock.
+     * One doubly-linked list of open lifetimes and the bytes of their owners, under its own lock.
      * The byte count is written under the lock and read without it ({@link #held}); the padding
      * keeps two stripes off one cache line.
      */
@@ -337,7 +354,7 @@ public final class Lifetime {
             }
         }
 
-        private Tracker head;
+        private Lifetime head;
         @SuppressWarnings("unused") // through HELD
         private long held;
         /** Bytes taken since the last check of the total. */
@@ -349,13 +366,13 @@ public final class Lifetime {
             return (long) HELD.getOpaque(this);
         }
 
-        /** Links a tracker and counts its bytes; true when the total is due for a check. */
-        synchronized boolean add(Tracker tracker, long bytes, long checkInterval) {
-            tracker.next = head;
+        /** Links a lifetime and counts its bytes; true when the total is due for a check. */
+        synchronized boolean add(Lifetime life, long bytes, long checkInterval) {
+            life.next = head;
             if (head != null) {
-                head.previous = tracker;
+                head.previous = life;
             }
-            head = tracker;
+            head = life;
             HELD.setOpaque(this, (long) HELD.get(this) + bytes);
             sinceCheck += bytes;
             if (sinceCheck < checkInterval) {
@@ -365,18 +382,18 @@ public final class Lifetime {
             return true;
         }
 
-        /** Unlinks a tracker (once: its action runs once) and takes its bytes off. */
-        synchronized void remove(Tracker tracker, long bytes) {
-            if (tracker.previous != null) {
-                tracker.previous.next = tracker.next;
+        /** Unlinks a lifetime (once: its action runs once) and takes its bytes off. */
+        synchronized void remove(Lifetime life, long bytes) {
+            if (life.previous != null) {
+                life.previous.next = life.next;
             } else {
-                head = tracker.next;
+                head = life.next;
             }
-            if (tracker.next != null) {
-                tracker.next.previous = tracker.previous;
+            if (life.next != null) {
+                life.next.previous = life.previous;
             }
-            tracker.previous = null;
-            tracker.next = null;
+            life.previous = null;
+            life.next = null;
             HELD.setOpaque(this, (long) HELD.get(this) - bytes);
         }
     }

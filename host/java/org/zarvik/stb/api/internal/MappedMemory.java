@@ -121,6 +121,30 @@ public final class MappedMemory {
     }
 
     /**
+     * Copies rows that stb wrote packed into a native block out to a destination buffer, row by
+     * row at the buffer's stride (so the bytes between its rows stay as they were), turning a fault
+     * into {@link #vanished}. The way out of stb for a destination that is not
+     * {@link #usableInPlace}.
+     *
+     * @param what the buffer, as the caller names it
+     * @param destination the buffer written; its position is not changed
+     * @param index the absolute index of the first row's first byte
+     * @param strideBytes distance between the buffer's rows
+     * @param rows the packed rows' address
+     * @param count the number of rows
+     * @param rowBytes bytes per row
+     */
+    public static void copyRows(String what, ByteBuffer destination, int index, int strideBytes, long rows, int count,
+            int rowBytes) {
+        ByteBuffer packed = Memory.view(rows, (long) count * rowBytes);
+        guarded(what, () -> {
+            for (int y = 0; y < count; y++) {
+                destination.put(index + y * strideBytes, packed, y * rowBytes, rowBytes);
+            }
+        });
+    }
+
+    /**
      * Runs a copy of the caller's through Java, turning a fault into {@link #vanished}; the copy
      * runs in a method of its own for the reason {@link #copy} gives.
      *

@@ -25,6 +25,13 @@ public final class NativeBuffer implements AutoCloseable {
         this.life = Lifetime.of(this, "native block", size, free);
     }
 
+    /** A block of libc's, freed by {@link Memory#free}: no action object per block. */
+    private NativeBuffer(long address, long size) {
+        this.address = address;
+        this.size = size;
+        this.life = Lifetime.of(this, "native block", size, address, Memory::free);
+    }
+
     /**
      * A zero-filled block of {@code size} bytes (at least one byte is allocated).
      *
@@ -41,7 +48,7 @@ public final class NativeBuffer implements AutoCloseable {
         if (address == 0) {
             throw new OutOfMemoryError("native allocation of " + size + " bytes failed");
         }
-        return new NativeBuffer(address, size, new Free(address));
+        return new NativeBuffer(address, size);
     }
 
     /**
@@ -176,19 +183,5 @@ public final class NativeBuffer implements AutoCloseable {
                 block.close();
             }
         };
-    }
-
-    /** Frees a libc block; refers to the address only. */
-    static final class Free implements Runnable {
-        private final long address;
-
-        Free(long address) {
-            this.address = address;
-        }
-
-        @Override
-        public void run() {
-            Memory.free(address);
-        }
     }
 }

@@ -169,6 +169,67 @@ class GlyphAtlasTest {
         }
     }
 
+    private static final int ZERO_WIDTH_JOINER = 0x200D;
+    /** A code point DejaVu Sans lacks: drawn as its missing glyph. */
+    private static final int LACKING = 0x10FFFD;
+
+    /**
+     * Glyphs with nothing to draw, a zero width joiner (no pixels, no advance) and a space, are
+     * placed at every padding and oversampling, with their own advance and a quad over no pixels,
+     * in both atlases alike, also after a code point the font lacks: stb's packer places a
+     * rectangle of no size at (0, 0) and then neither renders nor describes it, or gives it the
+     * record of the missing glyph drawn before it.
+     */
+    @ParameterizedTest(name = "padding {0}, oversampling {1} x {2}")
+    @MethodSource("emptyGlyphSettings")
+    void glyphsWithNothingToDrawArePlacedAtEverySetting(int padding, int oversampleX, int oversampleY) {
+        int joiner = sans.glyphIndex(ZERO_WIDTH_JOINER);
+        assertTrue(joiner != 0 && sans.isGlyphEmpty(joiner) && sans.advanceWidth(joiner) == 0, "DejaVu's joiner");
+        assertEquals(0, sans.glyphIndex(LACKING));
+        int[] text = {'a', ZERO_WIDTH_JOINER, ' ', LACKING, ZERO_WIDTH_JOINER, ' ', LACKING, 'b'};
+        float scale = sans.scaleForPixelHeight(20);
+        try (GlyphAtlas grown = GlyphAtlas.create(64, 64, padding);
+                PackedAtlas packed = PackedAtlas.builder(64, 64).padding(padding)
+                        .oversampling(oversampleX, oversampleY).addCodepoints(sans, 20, text).build()) {
+            GlyphAtlas.Range range = grown.addForPixelHeight(sans, 20, oversampleX, oversampleY, text);
+            byte[] pixels = grown.toArray();
+            assertArrayEquals(new int[0], range.missing());
+            assertTrue(packed.allPacked());
+            for (int i = 0; i < text.length; i++) {
+                String what = "character " + i + " (U+" + Integer.toHexString(text[i]) + ")";
+                assertTrue(range.isPacked(i), what);
+                assertTrue(packed.isPacked(0, i), what);
+                Quad quad = range.quad(i, 5, 30, false);
+                assertEquals(packed.quad(0, i, 5, 30, false), quad, what);
+                int glyph = sans.glyphIndex(text[i]);
+                assertEquals(5 + scale * sans.advanceWidth(glyph), quad.nextX(), 1e-4f, what + ": its own advance");
+                if (sans.isGlyphEmpty(glyph)) {
+                    assertEquals(0, inkUnder(quad, pixels, 64, 64), what + ": its quad covers no pixels");
+                    assertTrue(quad.x1() - quad.x0() < 1 && quad.y1() - quad.y0() < 1, what + ": " + quad);
+                } else {
+                    assertTrue(inkUnder(quad, pixels, 64, 64) > 0, what + ": its quad covers its pixels");
+                }
+            }
+        }
+    }
+
+    /** The coverage summed over the atlas pixels a quad's texture rectangle spans. */
+    private static int inkUnder(Quad quad, byte[] pixels, int width, int height) {
+        int sum = 0;
+        for (int y = Math.round(quad.t0() * height); y < Math.round(quad.t1() * height); y++) {
+            for (int x = Math.round(quad.s0() * width); x < Math.round(quad.s1() * width); x++) {
+                sum += pixels[y * width + x] & 0xff;
+            }
+        }
+        return sum;
+    }
+
+    static Stream<Arguments> emptyGlyphSettings() {
+        int[][] oversamplings = {{1, 1}, {1, 2}, {2, 1}, {2, 2}, {3, 1}};
+        return IntStream.rangeClosed(0, 2).boxed().flatMap(padding -> Stream.of(oversamplings)
+                .map(o -> Arguments.of(padding, o[0], o[1])));
+    }
+
     static Stream<Arguments> paddingsAndOversamplings() {
         return Stream.of(Arguments.of(0, 1), Arguments.of(1, 1), Arguments.of(0, 2));
     }

@@ -14,12 +14,14 @@ import java.util.List;
 import java.util.Map;
 import org.junit.jupiter.api.Test;
 import org.zarvik.stb.api.audio.VorbisDecoder;
+import org.zarvik.stb.api.font.Font;
 import org.zarvik.stb.api.image.ImageDecoder;
 import org.zarvik.stb.api.image.ImageWriter;
 import org.zarvik.stb.api.image.PixelData;
 import org.zarvik.stb.api.image.PixelLayout;
 import org.zarvik.stb.api.image.PixelType;
 import org.zarvik.stb.api.image.ResizeDataType;
+import org.zarvik.stb.api.image.ResizePlan;
 import org.zarvik.stb.api.image.Resizer;
 import org.zarvik.stb.api.image.Zlib;
 import org.zarvik.stb.api.text.EasyFont;
@@ -28,14 +30,15 @@ import org.zarvik.stb.api.texture.DxtFormat;
 import org.zarvik.stb.api.texture.DxtMode;
 import org.zarvik.stb.test.support.ChildVm.Run;
 import org.zarvik.stb.test.support.ChildVm;
+import org.zarvik.stb.test.support.Fonts;
 import org.zarvik.stb.test.support.TestSupport;
 
 /**
  * Buffers mapped from a file that is truncated after mapping, handed to every call that takes a
  * direct buffer, in a child JVM: each throws a clear exception instead of ending the VM with SIGBUS
- * inside stb (or, where the JVM reports the fault of its own copy late, the JVM's InternalError). A
- * small mapping and one past the size below which inputs are always copied, and a slice and a
- * duplicate of one.
+ * inside stb (or, where the JVM reports the fault of its own copy late, the JVM's InternalError),
+ * whether the buffer is read (an input) or written (a destination). A small mapping and one past
+ * the size below which buffers are always copied, and a slice and a duplicate of one.
  */
 class MappedBufferTest {
     /** Maps, truncates and calls; prints one line per call, then "done". */
@@ -60,6 +63,30 @@ class MappedBufferTest {
             calls.put("easy-font vertices", b -> EasyFont.print(0, 0, "Hello", -1, b));
             calls.put("inflate", b -> Zlib.inflate(b, 1 << 20));
             calls.put("vorbis", b -> VorbisDecoder.open(b).close());
+            // destinations: rows of 2048 bytes filling the mapping, so the larger one passes the copied size
+            ByteBuffer small = ByteBuffer.allocateDirect(16 * 16 * 4);
+            Font font = Font.open(Fonts.DEJAVU_SANS);
+            int glyph = font.glyphIndex('@');
+            calls.put("resizeInto destination", b -> Resizer.standard().resizeInto(small, 16, 16, 64, PixelLayout.RGBA,
+                    ResizeDataType.UINT8_SRGB, b, 512, b.capacity() / 2048, 2048));
+            calls.put("resizeInto split destination", b -> Resizer.standard().resizeInto(small, 16, 16, 64,
+                    PixelLayout.RGBA, ResizeDataType.UINT8_SRGB, b, 512, b.capacity() / 2048, 2048, Runnable::run, 4));
+            calls.put("plan resizeInto destination", b -> {
+                try (ResizePlan plan = ResizePlan.builder(16, 16, 512, b.capacity() / 2048).build()) {
+                    plan.resizeInto(small, 64, b, 2048);
+                }
+            });
+            calls.put("plan tile resizeInto split destination", b -> {
+                int rows = b.capacity() / 2048;
+                try (ResizePlan plan = ResizePlan.builder(16, 16, 512, rows).outputRegion(8, 1, 500, rows - 1)
+                        .splits(4).build()) {
+                    plan.resizeInto(small, 64, b, 2048, Runnable::run);
+                }
+            });
+            calls.put("renderGlyph destination", b -> font.renderGlyph(glyph, 0.1f, 0.1f, 0f, 0f, b, 256,
+                    b.capacity() / 2048, 2048));
+            calls.put("renderPrefilteredGlyph destination", b -> font.renderPrefilteredGlyph(glyph, 0.2f, 0.2f, 0f,
+                    0f, 2, 2, b, 256, b.capacity() / 2048, 2048));
             for (int size : new int[] {1 << 20, 9 << 20}) {
                 for (String form : new String[] {"whole", "slice", "duplicate"}) {
                     for (Map.Entry<String, Call> call : calls.entrySet()) {
@@ -91,6 +118,7 @@ class MappedBufferTest {
                     }
                 }
             }
+            font.close();
             System.out.println("done");
         }
     }
@@ -101,7 +129,7 @@ class MappedBufferTest {
         Run run = ChildVm.run(Truncated.class, dir.toString());
         assertEquals(0, run.status(), run.describe());
         List<String> lines = run.output().lines().filter(l -> l.contains(": ")).toList();
-        assertEquals(2 * (10 + 2), lines.size(), run.output());
+        assertEquals(2 * (16 + 2), lines.size(), run.output());
         int clear = 0;
         for (String line : lines) {
             // the JVM may report a fault in compiled code only after the copy that faulted returned
