@@ -548,15 +548,10 @@ final class MendedFaults {
 
     static long peakResidentKilobytes() {
         try {
-            for (String line : Files.readAllLines(Path.of("/proc/self/status"))) {
-                if (line.startsWith("VmHWM:")) {
-                    return Long.parseLong(line.replaceAll("[^0-9]", ""));
-                }
-            }
-        } catch (java.io.IOException e) {
-            throw new java.io.UncheckedIOException(e);
+            return CraftedOggRoutes.peakRssKilobytes();
+        } catch (Exception e) {
+            throw new AssertionError(e);
         }
-        throw new AssertionError("no VmHWM in /proc/self/status");
     }
 
     /** What an open gave: its error (0 when it opened), the vendor and comments, the setup memory stb counted. */
