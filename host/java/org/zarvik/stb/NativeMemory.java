@@ -41,6 +41,7 @@ public final class NativeMemory {
      * @return the byte
      */
     public static byte getByte(long address) { return Memory.getByte(address); }
+
     /**
      * Writes a byte.
      *
@@ -48,6 +49,7 @@ public final class NativeMemory {
      * @param value the byte
      */
     public static void putByte(long address, byte value) { Memory.putByte(address, value); }
+
     /**
      * Reads a short.
      *
@@ -55,6 +57,7 @@ public final class NativeMemory {
      * @return the short
      */
     public static short getShort(long address) { return Memory.getShort(address); }
+
     /**
      * Writes a short.
      *
@@ -62,6 +65,7 @@ public final class NativeMemory {
      * @param value the short
      */
     public static void putShort(long address, short value) { Memory.putShort(address, value); }
+
     /**
      * Reads an int.
      *
@@ -69,6 +73,7 @@ public final class NativeMemory {
      * @return the int
      */
     public static int getInt(long address) { return Memory.getInt(address); }
+
     /**
      * Writes an int.
      *
@@ -76,6 +81,7 @@ public final class NativeMemory {
      * @param value the int
      */
     public static void putInt(long address, int value) { Memory.putInt(address, value); }
+
     /**
      * Reads a long.
      *
@@ -83,6 +89,7 @@ public final class NativeMemory {
      * @return the long
      */
     public static long getLong(long address) { return Memory.getLong(address); }
+
     /**
      * Writes a long.
      *
@@ -90,6 +97,7 @@ public final class NativeMemory {
      * @param value the long
      */
     public static void putLong(long address, long value) { Memory.putLong(address, value); }
+
     /**
      * Reads a float.
      *
@@ -97,6 +105,7 @@ public final class NativeMemory {
      * @return the float
      */
     public static float getFloat(long address) { return Memory.getFloat(address); }
+
     /**
      * Writes a float.
      *
@@ -104,6 +113,7 @@ public final class NativeMemory {
      * @param value the float
      */
     public static void putFloat(long address, float value) { Memory.putFloat(address, value); }
+
     /**
      * Reads a double.
      *
@@ -111,6 +121,7 @@ public final class NativeMemory {
      * @return the double
      */
     public static double getDouble(long address) { return Memory.getDouble(address); }
+
     /**
      * Writes a double.
      *
@@ -118,6 +129,7 @@ public final class NativeMemory {
      * @param value the double
      */
     public static void putDouble(long address, double value) { Memory.putDouble(address, value); }
+
     /**
      * Reads a pointer.
      *
@@ -125,6 +137,7 @@ public final class NativeMemory {
      * @return the pointer as an address, 0 for null
      */
     public static long getAddress(long address) { return Memory.getLong(address); }
+
     /**
      * Writes a pointer.
      *
