@@ -262,8 +262,9 @@ public final class STBTruetype {
      *
      * @param fontdata address of the font file's data (a font or a collection)
      * @param name address of the NUL-terminated UTF-8 name
-     * @param flags 0 to match the full name (family and style, "Arial Bold"); otherwise the family name, and the head
-     *     table's macStyle must equal these bits: 1 bold, 2 italic, 4 underscore, or 8 for none
+     * @param flags 0 to match the full name (family and style, "Arial Bold"); otherwise the family name, and the low
+     *     three bits of the head table's macStyle must equal those of the flags: 1 bold, 2 italic, 4 underscore (8
+     *     asks for none of them)
      * @return the matching font's offset in the data (for {@link #nstbtt_InitFont}), or -1
      */
     public static native int nstbtt_FindMatchingFont(long fontdata, long name, int flags);
@@ -393,7 +394,7 @@ public final class STBTruetype {
      * @param y0 address of an int that receives the bottom edge, or 0
      * @param x1 address of an int that receives the right edge, or 0
      * @param y1 address of an int that receives the top edge, or 0
-     * @return 1, or 0 when the glyph has no outline (nothing is stored)
+     * @return 1, or 0 for a TrueType glyph without an outline (nothing is stored); a CFF font always gives 1
      */
     public static native int nstbtt_GetCodepointBox(long info, int codepoint, long x0, long y0, long x1, long y1);
 
@@ -406,7 +407,7 @@ public final class STBTruetype {
      * @param y0 receives the bottom edge in its first element, or null
      * @param x1 receives the right edge in its first element, or null
      * @param y1 receives the top edge in its first element, or null
-     * @return 1, or 0 when the glyph has no outline (nothing is stored)
+     * @return 1, or 0 for a TrueType glyph without an outline (nothing is stored); a CFF font always gives 1
      */
     public static native int nstbtt_GetCodepointBox(long info, int codepoint, int[] x0, int[] y0, int[] x1, int[] y1);
 
@@ -419,7 +420,7 @@ public final class STBTruetype {
      * @param y0 address of an int that receives the bottom edge, or 0
      * @param x1 address of an int that receives the right edge, or 0
      * @param y1 address of an int that receives the top edge, or 0
-     * @return 1, or 0 when the glyph has no outline (nothing is stored)
+     * @return 1, or 0 for a TrueType glyph without an outline (nothing is stored); a CFF font always gives 1
      */
     public static native int nstbtt_GetGlyphBox(long info, int glyph_index, long x0, long y0, long x1, long y1);
 
@@ -432,7 +433,7 @@ public final class STBTruetype {
      * @param y0 receives the bottom edge in its first element, or null
      * @param x1 receives the right edge in its first element, or null
      * @param y1 receives the top edge in its first element, or null
-     * @return 1, or 0 when the glyph has no outline (nothing is stored)
+     * @return 1, or 0 for a TrueType glyph without an outline (nothing is stored); a CFF font always gives 1
      */
     public static native int nstbtt_GetGlyphBox(long info, int glyph_index, int[] x0, int[] y0, int[] x1, int[] y1);
 
@@ -735,7 +736,7 @@ public final class STBTruetype {
      * {@link #nstbtt_GetCodepointBitmapBox}.
      *
      * @param info address of a font-info record filled by {@link #nstbtt_InitFont}
-     * @param output address of the bitmap that receives the glyph at its top-left corner, as its bitmap box places it
+     * @param output address of the bitmap; its first byte receives the top-left pixel of the glyph's bitmap box
      * @param out_w width of the area rendered into; the glyph is clipped to it
      * @param out_h height of the area rendered into; the glyph is clipped to it
      * @param out_stride bytes from the start of one row of {@code output} to the next
@@ -750,7 +751,7 @@ public final class STBTruetype {
      * As {@link #nstbtt_MakeCodepointBitmap}, with the glyph shifted by a fraction of a pixel.
      *
      * @param info address of a font-info record filled by {@link #nstbtt_InitFont}
-     * @param output address of the bitmap that receives the glyph at its top-left corner, as its bitmap box places it
+     * @param output address of the bitmap; its first byte receives the top-left pixel of the glyph's bitmap box
      * @param out_w width of the area rendered into; the glyph is clipped to it
      * @param out_h height of the area rendered into; the glyph is clipped to it
      * @param out_stride bytes from the start of one row of {@code output} to the next
@@ -768,7 +769,7 @@ public final class STBTruetype {
      * its oversampling.
      *
      * @param info address of a font-info record filled by {@link #nstbtt_InitFont}
-     * @param output address of the bitmap that receives the glyph at its top-left corner, as its bitmap box places it
+     * @param output address of the bitmap; its first byte receives the top-left pixel of the glyph's bitmap box
      * @param out_w width of the area rendered into; the glyph is clipped to it
      * @param out_h height of the area rendered into; the glyph is clipped to it
      * @param out_stride bytes from the start of one row of {@code output} to the next
@@ -776,9 +777,10 @@ public final class STBTruetype {
      * @param scale_y vertical scale from font units to pixels
      * @param shift_x horizontal subpixel shift in pixels
      * @param shift_y vertical subpixel shift in pixels
-     * @param oversample_x horizontal oversampling the box filter undoes, 1 to 8 (a value outside is taken as the
-     *     nearest)
-     * @param oversample_y vertical oversampling the box filter undoes, 1 to 8 (a value outside is taken as the nearest)
+     * @param oversample_x the atlas's horizontal oversampling, the width of the box filter, 1 to 8 (a value outside
+     *     is taken as the nearest)
+     * @param oversample_y the atlas's vertical oversampling, the width of the box filter, 1 to 8 (a value outside
+     *     is taken as the nearest)
      * @param sub_x address of a float that receives the horizontal shift, in pixels, that the prefilter gives the glyph
      * @param sub_y address of a float that receives the vertical shift, in pixels, that the prefilter gives the glyph
      * @param codepoint the Unicode code point
@@ -792,7 +794,7 @@ public final class STBTruetype {
      * its oversampling.
      *
      * @param info address of a font-info record filled by {@link #nstbtt_InitFont}
-     * @param output address of the bitmap that receives the glyph at its top-left corner, as its bitmap box places it
+     * @param output address of the bitmap; its first byte receives the top-left pixel of the glyph's bitmap box
      * @param out_w width of the area rendered into; the glyph is clipped to it
      * @param out_h height of the area rendered into; the glyph is clipped to it
      * @param out_stride bytes from the start of one row of {@code output} to the next
@@ -800,9 +802,10 @@ public final class STBTruetype {
      * @param scale_y vertical scale from font units to pixels
      * @param shift_x horizontal subpixel shift in pixels
      * @param shift_y vertical subpixel shift in pixels
-     * @param oversample_x horizontal oversampling the box filter undoes, 1 to 8 (a value outside is taken as the
-     *     nearest)
-     * @param oversample_y vertical oversampling the box filter undoes, 1 to 8 (a value outside is taken as the nearest)
+     * @param oversample_x the atlas's horizontal oversampling, the width of the box filter, 1 to 8 (a value outside
+     *     is taken as the nearest)
+     * @param oversample_y the atlas's vertical oversampling, the width of the box filter, 1 to 8 (a value outside
+     *     is taken as the nearest)
      * @param sub_x receives in its first element the horizontal shift, in pixels, that the prefilter gives the glyph
      * @param sub_y receives in its first element the vertical shift, in pixels, that the prefilter gives the glyph
      * @param codepoint the Unicode code point
@@ -815,7 +818,7 @@ public final class STBTruetype {
      * Renders a glyph into the caller's 8-bit bitmap; get its size and place from {@link #nstbtt_GetGlyphBitmapBox}.
      *
      * @param info address of a font-info record filled by {@link #nstbtt_InitFont}
-     * @param output address of the bitmap that receives the glyph at its top-left corner, as its bitmap box places it
+     * @param output address of the bitmap; its first byte receives the top-left pixel of the glyph's bitmap box
      * @param out_w width of the area rendered into; the glyph is clipped to it
      * @param out_h height of the area rendered into; the glyph is clipped to it
      * @param out_stride bytes from the start of one row of {@code output} to the next
@@ -830,7 +833,7 @@ public final class STBTruetype {
      * As {@link #nstbtt_MakeGlyphBitmap}, with the glyph shifted by a fraction of a pixel.
      *
      * @param info address of a font-info record filled by {@link #nstbtt_InitFont}
-     * @param output address of the bitmap that receives the glyph at its top-left corner, as its bitmap box places it
+     * @param output address of the bitmap; its first byte receives the top-left pixel of the glyph's bitmap box
      * @param out_w width of the area rendered into; the glyph is clipped to it
      * @param out_h height of the area rendered into; the glyph is clipped to it
      * @param out_stride bytes from the start of one row of {@code output} to the next
@@ -848,7 +851,7 @@ public final class STBTruetype {
      * oversampling.
      *
      * @param info address of a font-info record filled by {@link #nstbtt_InitFont}
-     * @param output address of the bitmap that receives the glyph at its top-left corner, as its bitmap box places it
+     * @param output address of the bitmap; its first byte receives the top-left pixel of the glyph's bitmap box
      * @param out_w width of the area rendered into; the glyph is clipped to it
      * @param out_h height of the area rendered into; the glyph is clipped to it
      * @param out_stride bytes from the start of one row of {@code output} to the next
@@ -856,9 +859,10 @@ public final class STBTruetype {
      * @param scale_y vertical scale from font units to pixels
      * @param shift_x horizontal subpixel shift in pixels
      * @param shift_y vertical subpixel shift in pixels
-     * @param oversample_x horizontal oversampling the box filter undoes, 1 to 8 (a value outside is taken as the
-     *     nearest)
-     * @param oversample_y vertical oversampling the box filter undoes, 1 to 8 (a value outside is taken as the nearest)
+     * @param oversample_x the atlas's horizontal oversampling, the width of the box filter, 1 to 8 (a value outside
+     *     is taken as the nearest)
+     * @param oversample_y the atlas's vertical oversampling, the width of the box filter, 1 to 8 (a value outside
+     *     is taken as the nearest)
      * @param sub_x address of a float that receives the horizontal shift, in pixels, that the prefilter gives the glyph
      * @param sub_y address of a float that receives the vertical shift, in pixels, that the prefilter gives the glyph
      * @param glyph the glyph index
@@ -872,7 +876,7 @@ public final class STBTruetype {
      * oversampling.
      *
      * @param info address of a font-info record filled by {@link #nstbtt_InitFont}
-     * @param output address of the bitmap that receives the glyph at its top-left corner, as its bitmap box places it
+     * @param output address of the bitmap; its first byte receives the top-left pixel of the glyph's bitmap box
      * @param out_w width of the area rendered into; the glyph is clipped to it
      * @param out_h height of the area rendered into; the glyph is clipped to it
      * @param out_stride bytes from the start of one row of {@code output} to the next
@@ -880,9 +884,10 @@ public final class STBTruetype {
      * @param scale_y vertical scale from font units to pixels
      * @param shift_x horizontal subpixel shift in pixels
      * @param shift_y vertical subpixel shift in pixels
-     * @param oversample_x horizontal oversampling the box filter undoes, 1 to 8 (a value outside is taken as the
-     *     nearest)
-     * @param oversample_y vertical oversampling the box filter undoes, 1 to 8 (a value outside is taken as the nearest)
+     * @param oversample_x the atlas's horizontal oversampling, the width of the box filter, 1 to 8 (a value outside
+     *     is taken as the nearest)
+     * @param oversample_y the atlas's vertical oversampling, the width of the box filter, 1 to 8 (a value outside
+     *     is taken as the nearest)
      * @param sub_x receives in its first element the horizontal shift, in pixels, that the prefilter gives the glyph
      * @param sub_y receives in its first element the vertical shift, in pixels, that the prefilter gives the glyph
      * @param glyph the glyph index
@@ -1083,7 +1088,8 @@ public final class STBTruetype {
      * {@code spc} unwritten when the memory cannot be obtained or {@code padding} is not below {@code pw}.
      *
      * @param spc address of the caller's {@code stbtt_pack_context} record
-     * @param pixels address of the one-byte-per-pixel atlas, or 0 to pack without rendering
+     * @param pixels address of the one-byte-per-pixel atlas, or 0 for a context that only gathers and packs
+     *     rectangles (a render would write through it)
      * @param pw width of the atlas in pixels
      * @param ph height of the atlas in pixels
      * @param stride_in_bytes bytes from the start of one atlas row to the next, or 0 for {@code pw}
