@@ -76,3 +76,18 @@ add_custom_command(OUTPUT "${javadoc_jar}"
   COMMENT "Running javadoc for zarvik-stb-javadoc.jar"
   VERBATIM)
 add_custom_target(zarvik_stb_java_extras ALL DEPENDS "${sources_jar}" "${javadoc_jar}")
+
+# The raw natives take bare addresses, so their javadoc is all a caller has to go on: every public
+# member of org.zarvik.stb documents each parameter and its result, and a missing tag fails the build.
+set(raw_doclint_dir "${CMAKE_BINARY_DIR}/raw-doclint")
+set(raw_doclint_stamp "${CMAKE_BINARY_DIR}/raw-doclint.stamp")
+add_custom_command(OUTPUT "${raw_doclint_stamp}"
+  COMMAND ${CMAKE_COMMAND} -E rm -rf "${raw_doclint_dir}"
+  COMMAND ${Java_JAVADOC_EXECUTABLE} -quiet -encoding UTF-8 --release 17 -Xdoclint:all -Werror
+          -d "${raw_doclint_dir}" --source-path "${CMAKE_SOURCE_DIR}/host/java:${generated_java}" org.zarvik.stb
+  COMMAND ${CMAKE_COMMAND} -E rm -rf "${raw_doclint_dir}"
+  COMMAND ${CMAKE_COMMAND} -E touch "${raw_doclint_stamp}"
+  DEPENDS zarvik_stb_classes ${host_java_all}
+  COMMENT "Checking that the raw natives' javadoc names every parameter and result"
+  VERBATIM)
+add_custom_target(zarvik_stb_raw_doclint ALL DEPENDS "${raw_doclint_stamp}")

@@ -24,7 +24,7 @@ public final class STBEasyFont {
      * The width of the widest line, rounded up, including the spacing after every character.
      *
      * @param text address of the NUL-terminated text
-     * @return the width in font units (1 per pixel at scale 1)
+     * @return the width, in the units of the quads' coordinates
      */
     public static native int nstb_easy_font_width(long text);
 
@@ -32,7 +32,7 @@ public final class STBEasyFont {
      * 12 per newline, plus 12 when the text does not end with one (rounded up).
      *
      * @param text address of the NUL-terminated text
-     * @return the height in font units
+     * @return the height, in the units of the quads' coordinates
      */
     public static native int nstb_easy_font_height(long text);
 
@@ -56,7 +56,7 @@ public final class STBEasyFont {
      * Sets the extra advance after every character (process-wide, shared by all threads; initially
      * 0). Width and print use it; height does not.
      *
-     * @param spacing the extra advance in font units; negative values narrow the text
+     * @param spacing the extra advance, in the units of the quads' coordinates; negative values narrow the text
      */
     public static native void stb_easy_font_spacing(float spacing);
 }

@@ -21,13 +21,18 @@ public final class Allocators {
 
     private Allocators() {}
 
-    /** libc's malloc, calloc, realloc, free, aligned_alloc and free (as aligned_free), in table order. */
+    /**
+     * libc's malloc, calloc, realloc, free, aligned_alloc and free (as aligned_free), in table order.
+     *
+     * @return a new table of the six function addresses
+     */
     public static native long[] libcTable();
 
     /**
      * Installs a table of {@link #ENTRIES} function addresses, indexed by {@link #MALLOC} to
      * {@link #ALIGNED_FREE}, into the library's allocator table.
      *
+     * @param table the function addresses, in the order of {@link LibSTB#setupMalloc}'s parameters
      * @throws IllegalArgumentException if the table does not have six entries
      */
     public static void install(long[] table) {

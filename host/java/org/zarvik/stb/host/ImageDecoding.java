@@ -51,6 +51,19 @@ public final class ImageDecoding {
      * BMP's height made positive), and only an image whose size, taken three times, is within
      * {@code maxPixels} (and whose four bytes a pixel an int can count) is decoded in the same call.
      *
+     * @param data address of the encoded image
+     * @param length byte length of the encoded image
+     * @param out address of an out block of {@link #OUT_BYTES} bytes, read at {@link #WIDTH} to {@link #PROBE}
+     * @param channels channels per pixel of the result, 1 to 4, or 0 for the file's count
+     * @param bits 8, 16 or 32 (float) bits per channel of the result
+     * @param flags {@link #FLIP}, {@link #CONVERT_IPHONE} and {@link #UNPREMULTIPLY}, or-ed
+     * @param hdrToLdrGamma the gamma of HDR data decoded to 8 or 16 bits
+     * @param hdrToLdrScale the HDR value that maps to full scale
+     * @param ldrToHdrGamma the gamma of 8-bit colour decoded to float
+     * @param ldrToHdrScale the float that full scale maps to
+     * @param inflateLimit the most bytes zlib data may inflate to, or negative for no limit
+     * @param partial nonzero to decode TGA, PSD and Radiance data even when stb would read past its end
+     * @param maxPixels the pixel budget of the probe, or negative to decode without probing
      * @return the pixels, or 0
      */
     public static native long decode(long data, int length, long out, int channels, int bits, int flags,
@@ -65,6 +78,13 @@ public final class ImageDecoding {
      * 4-byte pixels an int can count; else the probe's verdict ({@link #PROBE_NEEDS_CHECK} with the
      * size, or {@link #PROBE_FAILED}) is at {@link #FRAMES_PROBE}.
      *
+     * @param data address of the GIF data
+     * @param length byte length of the GIF data
+     * @param out address of an out block of {@link #OUT_BYTES} bytes, read at {@link #FRAMES_WIDTH} to
+     *     {@link #FRAMES_REASON}
+     * @param flags {@link #FLIP}, {@link #CONVERT_IPHONE} and {@link #UNPREMULTIPLY}, or-ed
+     * @param maxPixels the pixel budget of the probe, or negative to decode without probing
+     * @param frameCount the number of frames the caller counted in the data, for the probe's budget
      * @return the frames, or 0
      */
     public static native long decodeFrames(long data, int length, long out, int flags, long maxPixels,
@@ -75,17 +95,32 @@ public final class ImageDecoding {
      * with a block of {@code initialSize} bytes, never past {@code limit} bytes; the length and, on
      * failure, stb's message in the out block.
      *
+     * @param data address of the compressed data
+     * @param length byte length of the compressed data
+     * @param initialSize size in bytes of the first output block
+     * @param out address of an out block of {@link #OUT_BYTES} bytes, read at {@link #INFLATED_LENGTH} and
+     *     {@link #INFLATE_REASON}
+     * @param header 1 for a zlib stream, 0 for raw DEFLATE
+     * @param limit the most bytes the data may inflate to, or negative for no limit
      * @return the inflated block, or 0
      */
     public static native long inflate(long data, int length, int initialSize, long out, int header, int limit);
 
-    /** Releases a block that a method of this class returned (0 is accepted). */
+    /**
+     * Releases a block that a method of this class returned (0 is accepted).
+     *
+     * @param block the block's address, or 0
+     */
     public static native void free(long block);
 
     /**
      * Makes this copy allocate with the given malloc, realloc and free. Called once, by the API's
      * allocator installation, before its first decode; blocks obtained before would be freed by the
      * wrong function afterwards.
+     *
+     * @param malloc address of {@code void *malloc(size_t size)}
+     * @param realloc address of {@code void *realloc(void *block, size_t size)}
+     * @param free address of {@code void free(void *block)}
      */
     public static native void useAllocator(long malloc, long realloc, long free);
 }

@@ -22,8 +22,11 @@ import org.zarvik.stb.api.internal.Checks;
  * time, and a read in flight then ends with an IOException.
  */
 final class PushPcmStream extends BlockInputStream {
-    /** Fed bytes that make no frame past which the decoder is flushed: far more than any Vorbis packet. */
-    static final int MAX_HELD_BYTES = 1 << 22;
+    /**
+     * Fed bytes that make no frame past which the decoder is flushed: far more than any Vorbis
+     * packet, and with the page fed next within what the decoder holds.
+     */
+    static final int MAX_HELD_BYTES = VorbisPushDecoder.MAX_PACKET_BYTES;
 
     /** stb's float to 16-bit conversion: the bits of x + 1.5 × 2^8 (+ 0.5 / 2^15, lost in float), less those of 384. */
     private static final float MAGIC = 1.5f * (1 << 8) + 0.5f / (1 << 15);

@@ -38,7 +38,14 @@ import org.zarvik.stb.host.Memory;
  *
  * <p>Memory: like {@link VorbisDecoder}, stb works within a budget, by default
  * {@link VorbisDecoder#DEFAULT_MEMORY_BUDGET} bytes; headers that need more fail with
- * {@link VorbisError#OUT_OF_MEMORY}. The bytes fed are held besides, until used.
+ * {@link VorbisError#OUT_OF_MEMORY}. The bytes fed are held besides, until used, and at most
+ * {@link #heldLimit()} of them: the larger of the budget and {@value #MAX_PACKET_BYTES} bytes,
+ * plus {@value #FEED_SLACK_BYTES}. A valid stream fed in pieces of up to two Ogg pages, with its
+ * frames taken between feeds, stays below it: stb needs the three header packets whole before the
+ * headers are read (headers larger than the budget fail anyway), and then one whole audio packet
+ * at a time, a few KiB in encoders' streams. A feed that would hold more (data that makes no
+ * stream, or a whole large file fed at once) throws {@link IllegalStateException} and takes
+ * nothing: the decoder stays as it was, to take frames, be flushed, or be fed smaller pieces.
  *
  * <p>{@link #close()} may be called more than once; every other method then throws
  * {@link IllegalStateException}. A decoder that becomes unreachable unclosed is freed by the
@@ -48,6 +55,17 @@ import org.zarvik.stb.host.Memory;
  * included, which waits for a call in flight.
  */
 public final class VorbisPushDecoder implements AutoCloseable {
+    /**
+     * The unused bytes a decoder may hold whatever its budget, less the slack: 4 MiB, far more than
+     * any Vorbis audio packet, which stb needs whole (with the pages it spans) to decode it.
+     */
+    public static final int MAX_PACKET_BYTES = 4 << 20;
+    /**
+     * What a decoder may hold above its packet bound, for the feed that completes a packet: two of
+     * Ogg's largest pages (27 + 255 + 255 × 255 = 65,307 bytes each).
+     */
+    public static final int FEED_SLACK_BYTES = 2 * OggPages.MAX_PAGE_BYTES;
+
     private static final int INITIAL_CAPACITY = 16 * 1024;
 
     private final DecoderMemory memory;
@@ -164,7 +182,7 @@ public final class VorbisPushDecoder implements AutoCloseable {
      * Adds the next bytes of the stream.
      *
      * @param bytes the bytes, following those fed before
-     * @throws IllegalStateException after close, or if the bytes held would exceed 2<sup>31</sup> − 1
+     * @throws IllegalStateException after close, or if the bytes held would exceed {@link #heldLimit()}
      */
     public void feed(byte[] bytes) {
         Objects.requireNonNull(bytes, "bytes");
@@ -178,7 +196,7 @@ public final class VorbisPushDecoder implements AutoCloseable {
      * @param offset first byte
      * @param length bytes to add
      * @throws IndexOutOfBoundsException if the range lies outside the array
-     * @throws IllegalStateException after close, or if the bytes held would exceed 2<sup>31</sup> − 1
+     * @throws IllegalStateException after close, or if the bytes held would exceed {@link #heldLimit()}
      */
     public synchronized void feed(byte[] bytes, int offset, int length) {
         checkOpen();
@@ -192,7 +210,7 @@ public final class VorbisPushDecoder implements AutoCloseable {
      * Adds the remaining bytes of a buffer; its position moves to its limit.
      *
      * @param bytes the bytes, following those fed before
-     * @throws IllegalStateException after close, or if the bytes held would exceed 2<sup>31</sup> − 1
+     * @throws IllegalStateException after close, or if the bytes held would exceed {@link #heldLimit()}
      */
     public synchronized void feed(ByteBuffer bytes) {
         checkOpen();
@@ -203,12 +221,30 @@ public final class VorbisPushDecoder implements AutoCloseable {
         end += length;
     }
 
+    /**
+     * The most bytes fed and not yet used that the decoder holds: the larger of its memory budget
+     * and {@value #MAX_PACKET_BYTES}, plus {@value #FEED_SLACK_BYTES} (at most 2<sup>31</sup> − 9).
+     *
+     * @return the limit in bytes
+     * @throws IllegalStateException after close
+     */
+    public synchronized int heldLimit() {
+        checkOpen();
+        return limit();
+    }
+
+    private int limit() {
+        return (int) Math.min(Integer.MAX_VALUE - 8, (long) Math.max(memory.budget, MAX_PACKET_BYTES) + FEED_SLACK_BYTES);
+    }
+
     /** The address where {@code length} more bytes go, after making room for them. */
     private long room(int length) {
-        int held = end - start;
-        if ((long) held + length > Integer.MAX_VALUE - 8) {
-            throw new IllegalStateException("the decoder holds " + held + " unused bytes; " + length
-                    + " more would exceed " + (Integer.MAX_VALUE - 8));
+        int held = end - start, limit = limit();
+        if ((long) held + length > limit) {
+            throw new IllegalStateException("feeding " + length + " bytes would make the Vorbis push decoder hold "
+                    + ((long) held + length) + " unused bytes, over its limit of " + limit + " (" + held
+                    + " held): no valid stream needs as many; take the frames (nextFrame) between feeds, feed smaller"
+                    + " pieces, or flush() bytes that make no stream");
         }
         if (data == null) {
             data = NativeBuffer.allocate(Math.max(INITIAL_CAPACITY, length));
@@ -216,7 +252,7 @@ public final class VorbisPushDecoder implements AutoCloseable {
             if (held + length <= data.size() / 2) {
                 Memory.copy(data.address() + start, data.address(), held);
             } else {
-                NativeBuffer larger = NativeBuffer.allocate(Math.min(Integer.MAX_VALUE - 8,
+                NativeBuffer larger = NativeBuffer.allocate(Math.min(limit,
                         Math.max(2 * data.size(), (long) held + length)));
                 Memory.copy(data.address() + start, larger.address(), held);
                 data.close();

@@ -23,6 +23,7 @@ import org.zarvik.stb.STBTruetype;
 import org.zarvik.stb.STBVorbis;
 import org.zarvik.stb.host.Allocators;
 import org.zarvik.stb.host.FontCheck;
+import org.zarvik.stb.host.Layouts;
 import org.zarvik.stb.host.Layouts.StbrpContext;
 import org.zarvik.stb.host.Layouts.StbrpNode;
 import org.zarvik.stb.host.Layouts.StbrpRect;
@@ -70,6 +71,8 @@ final class MendedFaults {
         CASES.put("vorbisSixteenSubmaps", new Case(MendedFaults::vorbisSixteenSubmaps, List.of()));
         CASES.put("vorbisLookupTableSizes", new Case(MendedFaults::vorbisLookupTableSizes, List.of()));
         CASES.put("vorbisFrameScratchOffTheStack", new Case(MendedFaults::vorbisFrameScratchOffTheStack, List.of()));
+        CASES.put("vorbisCommentStringsEndWithTheirPacket",
+                new Case(MendedFaults::vorbisCommentStringsEndWithTheirPacket, List.of()));
         CASES.put("resizeSplitsMatchTheWhole", new Case(MendedFaults::resizeSplitsMatchTheWhole, List.of()));
         CASES.put("resizeEdgeCoefficients", new Case(MendedFaults::resizeEdgeCoefficients, List.of()));
         CASES.put("resizeWrapBoxPastTheRange", new Case(MendedFaults::resizeWrapBoxPastTheRange, List.of()));
@@ -509,6 +512,188 @@ final class MendedFaults {
             short[] expected = decodeBuffered(stream, (int) s[2]);
             assertTrue(expected.length > 0, s[0] + ": samples decoded");
             assertArrayEquals(expected, onSmallStack[0], s[0] + ": the samples on a 256 KiB stack");
+        }
+    }
+
+    /** A comment packet: the vendor and the comments, each string with the length it declares, then the framing bit. */
+    static byte[] commentPacket(boolean framed, Object... stringsAndLengths) {
+        java.io.ByteArrayOutputStream out = new java.io.ByteArrayOutputStream();
+        out.writeBytes(new byte[] {3, 'v', 'o', 'r', 'b', 'i', 's'});
+        for (int i = 0; i < stringsAndLengths.length; i++) {
+            if (stringsAndLengths[i] instanceof Integer count) { // the comment count
+                out.writeBytes(le32(count));
+                continue;
+            }
+            byte[] text = ((String) stringsAndLengths[i]).getBytes(java.nio.charset.StandardCharsets.UTF_8);
+            boolean declared = i + 1 < stringsAndLengths.length && stringsAndLengths[i + 1] instanceof Long;
+            out.writeBytes(le32(declared ? (int) (long) (Long) stringsAndLengths[++i] : text.length));
+            out.writeBytes(text);
+        }
+        if (framed) {
+            out.write(1);
+        }
+        return out.toByteArray();
+    }
+
+    static byte[] le32(int value) {
+        return new byte[] {(byte) value, (byte) (value >>> 8), (byte) (value >>> 16), (byte) (value >>> 24)};
+    }
+
+    /** The stream with another comment packet: its header pages made again, its audio pages as they were. */
+    static byte[] withCommentPacket(byte[] stream, byte[] comment) {
+        List<byte[]> packets = OggCraft.packets(stream, 3);
+        byte[] headers = OggCraft.paged(List.of(List.of(packets.get(0)), List.of(comment, packets.get(2))), 255 * 255,
+                new int[] {2, 0, 0, 0}, 0);
+        byte[][] pages = org.zarvik.stb.test.support.EndlessOgg.pages(stream);
+        java.io.ByteArrayOutputStream out = new java.io.ByteArrayOutputStream();
+        out.writeBytes(headers);
+        int sequence = OggCraft.pageOffsets(headers).length;
+        for (int p = org.zarvik.stb.test.support.EndlessOgg.headerPages(pages); p < pages.length; p++) {
+            out.writeBytes(org.zarvik.stb.test.support.EndlessOgg.rewritten(pages[p], 0x1234, sequence++, pages[p][5], 0));
+        }
+        return out.toByteArray();
+    }
+
+    static long peakResidentKilobytes() {
+        try {
+            return CraftedOggRoutes.peakRssKilobytes();
+        } catch (Exception e) {
+            throw new AssertionError(e);
+        }
+    }
+
+    /** What an open gave: its error (0 when it opened), the vendor and comments, the setup memory stb counted. */
+    record CommentOpen(int error, String vendor, List<String> comments, int setupMemory) {}
+
+    static CommentOpen commentOpen(long decoder, int error) {
+        if (decoder == 0) {
+            return new CommentOpen(error, null, null, 0);
+        }
+        try (NativeBlock record = new NativeBlock(Layouts.StbVorbisComment.SIZEOF);
+                NativeBlock info = new NativeBlock(Layouts.StbVorbisInfo.SIZEOF)) {
+            STBVorbis.nstb_vorbis_get_comment(decoder, record.address);
+            STBVorbis.nstb_vorbis_get_info(decoder, info.address);
+            String vendor = NativeMemory.readUtf8(NativeMemory.getAddress(record.address + Layouts.StbVorbisComment.VENDOR));
+            int count = NativeMemory.getInt(record.address + Layouts.StbVorbisComment.COMMENT_LIST_LENGTH);
+            long list = NativeMemory.getAddress(record.address + Layouts.StbVorbisComment.COMMENT_LIST);
+            List<String> comments = new java.util.ArrayList<>();
+            for (int i = 0; i < count; i++) {
+                comments.add(NativeMemory.readUtf8(NativeMemory.getAddress(list + 8L * i)));
+            }
+            return new CommentOpen(0, vendor, comments,
+                    NativeMemory.getInt(info.address + Layouts.StbVorbisInfo.SETUP_MEMORY_REQUIRED));
+        }
+    }
+
+    /**
+     * A crafted comment header: its packet, the error of every open (0: it opens) and of a file's
+     * open with an allocation buffer, and the strings an open reads.
+     */
+    record CommentRow(String name, byte[] packet, int error, int fileInABuffer, String vendor, List<String> comments) {
+        static CommentRow opens(String name, byte[] packet, int fileInABuffer, String vendor, List<String> comments) {
+            return new CommentRow(name, packet, 0, fileInABuffer, vendor, comments);
+        }
+    }
+
+    /**
+     * Comment headers whose vendor or last comment declares more bytes than its packet holds, up
+     * to 2^31 - 9 (stb read on past the packet's end that many times, storing 0xFF, into a block of
+     * that size): through the memory, push and file opens, with libc's allocator and an allocation
+     * buffer, each string ends where its packet does and the stream decodes as before. From memory
+     * and pushed data a string's block is no larger than the rest of the stream; a file's is the
+     * declared size, which an allocation buffer refuses. A header cut short before a later
+     * comment's length fails the open as it did. Strings within their packet read as they are. A
+     * 1,201-byte reproducer fails its opens as it did, without its 1.1 GB block.
+     */
+    static void vorbisCommentStringsEndWithTheirPacket() {
+        VorbisStreams base = VorbisStreams.MONO;
+        long most = Integer.MAX_VALUE - 8;
+        int outOfMemory = STBVorbis.VORBIS_outofmem;
+        List<CommentRow> rows = List.of(
+                CommentRow.opens("within the packet", commentPacket(true, "crafted", 2, "TITLE=x", "ARTIST=y"), 0,
+                        "crafted", List.of("TITLE=x", "ARTIST=y")),
+                CommentRow.opens("vendor declared 2^31 - 9 bytes", commentPacket(false, "crafted", most), outOfMemory,
+                        "crafted", List.of()),
+                CommentRow.opens("vendor declared one byte more than the packet", commentPacket(false, "crafted", 8L), 0,
+                        "crafted", List.of()),
+                CommentRow.opens("vendor declared 100,000 bytes, past the stream", commentPacket(false, "crafted",
+                        100_000L), 0, "crafted", List.of()),
+                CommentRow.opens("last comment declared 2^31 - 9 bytes", commentPacket(false, "crafted", 2, "TITLE=x",
+                        "ARTIST=cut", most), outOfMemory, "crafted", List.of("TITLE=x", "ARTIST=cut")),
+                new CommentRow("a comment cut short before the next one's length", commentPacket(false, "crafted", 3,
+                        "TITLE=x", "ARTIST=cut", 20L), STBVorbis.VORBIS_invalid_setup, STBVorbis.VORBIS_invalid_setup,
+                        null, null));
+        // a 1,201-byte cut of a real stream whose third comment declares 1,174,405,130 bytes: stb wrote
+        //   that many 0xFF into a block of that size before failing the open (seconds, 1.1 GB resident)
+        byte[] slow = reproducer("vorbis_open_slow_1204B.ogg");
+        long peakBefore = peakResidentKilobytes();
+        try (NativeBytes ogg = new NativeBytes(slow)) {
+            int[] error = {0};
+            assertEquals(0, STBVorbis.nstb_vorbis_open_memory(ogg.address, ogg.length, error, 0));
+            assertEquals(STBVorbis.VORBIS_invalid_setup, error[0], "the reproducer from memory");
+            assertEquals(0, STBVorbis.nstb_vorbis_open_pushdata(ogg.address, ogg.length, new int[1], error, 0));
+            assertEquals(STBVorbis.VORBIS_need_more_data, error[0], "the reproducer pushed");
+        }
+        long grown = peakResidentKilobytes() - peakBefore;
+        assertTrue(grown < 64 << 10, "peak resident memory grew by " + grown + " KB over the reproducer's opens");
+
+        float[][] samples = base.decodeAll();
+        int baseSetup;
+        try (VorbisStreams.Decoder d = new VorbisStreams.Decoder(base)) {
+            baseSetup = commentOpen(d.handle, 0).setupMemory();
+        }
+        Path file = TestSupport.workDir("mended-comment-strings").resolve("stream.ogg");
+        for (CommentRow row : rows) {
+            byte[] stream = withCommentPacket(base.bytes(), row.packet());
+            try {
+                Files.write(file, stream);
+            } catch (java.io.IOException e) {
+                throw new java.io.UncheckedIOException(e);
+            }
+            for (int buffer : new int[] {0, 1 << 20}) {
+                for (String route : List.of("memory", "push", "file")) {
+                    String what = row.name() + ", " + route + ", buffer " + buffer;
+                    int error = route.equals("file") && buffer > 0 ? row.fileInABuffer() : row.error();
+                    CommentOpen expected = error == 0 ? new CommentOpen(0, row.vendor(), row.comments(), 0)
+                            : new CommentOpen(error, null, null, 0);
+                    try (NativeBytes ogg = new NativeBytes(stream); NativeBlock alloc = new NativeBlock(16);
+                            NativeBlock block = new NativeBlock(Math.max(8, buffer))) {
+                        NativeMemory.putLong(alloc.address, block.address);
+                        NativeMemory.putInt(alloc.address + 8, buffer);
+                        long record = buffer > 0 ? alloc.address : 0;
+                        int[] errors = {0};
+                        long decoder = switch (route) {
+                            case "memory" -> STBVorbis.nstb_vorbis_open_memory(ogg.address, ogg.length, errors, record);
+                            case "push" -> STBVorbis.nstb_vorbis_open_pushdata(ogg.address, ogg.length, new int[1],
+                                    errors, record);
+                            default -> {
+                                long name = NativeMemory.utf8(file.toString());
+                                try {
+                                    yield STBVorbis.nstb_vorbis_open_filename(name, errors, record);
+                                } finally {
+                                    NativeMemory.free(name);
+                                }
+                            }
+                        };
+                        CommentOpen opened = commentOpen(decoder, errors[0]);
+                        try {
+                            assertEquals(expected, new CommentOpen(opened.error(), opened.vendor(), opened.comments(), 0),
+                                    what);
+                            if (decoder != 0 && buffer == 0 && !route.equals("file")) {
+                                // the strings' blocks hold what the stream holds, not what the header declares
+                                assertTrue(opened.setupMemory() < baseSetup + stream.length,
+                                        what + ": setup memory " + opened.setupMemory());
+                            }
+                            if (decoder != 0 && !route.equals("push")) {
+                                float[][] decoded = VorbisStreams.decodeFrames(decoder, base.channels);
+                                assertArrayEquals(samples[0], decoded[0], what + ": samples");
+                            }
+                        } finally {
+                            STBVorbis.nstb_vorbis_close(decoder);
+                        }
+                    }
+                }
+            }
         }
     }
 
