@@ -213,6 +213,29 @@ class GlyphAtlasTest {
         }
     }
 
+    /**
+     * Ranges of one font pack in one call: a code point the font lacks in a later range is drawn
+     * as the first one, which stb draws once, with its record (not the record at the same index of
+     * the later range, nor past that range's end).
+     */
+    @ParameterizedTest(name = "padding {0}")
+    @MethodSource("paddings")
+    void aMissingCodePointInALaterRangeIsDrawnAsTheFirst(int padding) {
+        assertEquals(0, sans.glyphIndex(LACKING - 1));
+        int[] first = IntStream.range(0, 40).map(i -> i == 30 ? LACKING : 'a' + i % 26).toArray();
+        try (PackedAtlas atlas = PackedAtlas.builder(256, 256).padding(padding).addCodepoints(sans, 20, first)
+                .addCodepoints(sans, 14, LACKING - 1, 'b').build()) {
+            assertTrue(atlas.allPacked());
+            Quad drawn = atlas.quad(0, 30, 0, 0, false), copy = atlas.quad(1, 0, 0, 0, false);
+            assertEquals(drawn, copy, "the later missing code point");
+            assertTrue(drawn.s1() > drawn.s0() && drawn.t1() > drawn.t0(), drawn.toString());
+        }
+    }
+
+    static Stream<Integer> paddings() {
+        return Stream.of(0, 1);
+    }
+
     /** The coverage summed over the atlas pixels a quad's texture rectangle spans. */
     private static int inkUnder(Quad quad, byte[] pixels, int width, int height) {
         int sum = 0;
