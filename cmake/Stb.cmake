@@ -74,51 +74,37 @@ foreach(header IN LISTS stb_headers)
 endforeach()
 file(REMOVE_RECURSE "${stb_staging}")
 
-# The speed-ups among the patches: every output byte-identical, which the tests check against a copy
-# of the headers with every other patch (STB_REFERENCE_INCLUDE_DIR, a test fixture compiles it).
-set(stb_speed_patches 41-zlib-fast-table-11-bits.patch 42-zlib-64-bit-block-loop.patch 43-png-simd-average-paeth.patch
-    44-png-rows-undone-in-place.patch)
+# Copies one stb header into STB_REFERENCE_INCLUDE_DIR with every patch that touches it except the
+# ones named after it: a test fixture compiles that copy, and the tests check that the library's
+# outputs match it byte for byte wherever the left-out patches are meant to change nothing.
+function(zarvik_stb_reference_copy header)
+  set(left_out ${ARGN})
+  file(MAKE_DIRECTORY "${stb_staging}")
+  file(COPY "${STB_INCLUDE_DIR}/${header}" DESTINATION "${stb_staging}" NO_SOURCE_PERMISSIONS)
+  foreach(stb_patch IN LISTS stb_patches)
+    get_filename_component(patch_name "${stb_patch}" NAME)
+    file(READ "${stb_patch}" patch_text)
+    string(FIND "${patch_text}" "+++ b/${header}" touches_header)
+    if(patch_name IN_LIST left_out OR touches_header EQUAL -1)
+      continue()
+    endif()
+    execute_process(COMMAND "${PATCH_EXECUTABLE}" -p1 --batch --forward --fuzz=0 --no-backup-if-mismatch
+                            -d "${stb_staging}" -i "${stb_patch}"
+                    OUTPUT_VARIABLE patch_output ERROR_VARIABLE patch_output RESULT_VARIABLE patch_result)
+    if(NOT patch_result EQUAL 0)
+      message(FATAL_ERROR "stb patch ${stb_patch} does not apply to ${header} without ${left_out}:\n${patch_output}")
+    endif()
+  endforeach()
+  file(MAKE_DIRECTORY "${STB_REFERENCE_INCLUDE_DIR}")
+  file(COPY_FILE "${stb_staging}/${header}" "${STB_REFERENCE_INCLUDE_DIR}/${header}" ONLY_IF_DIFFERENT)
+  file(REMOVE_RECURSE "${stb_staging}")
+endfunction()
+
 set(STB_REFERENCE_INCLUDE_DIR "${CMAKE_BINARY_DIR}/stb-reference")
-file(MAKE_DIRECTORY "${stb_staging}")
-file(COPY "${STB_INCLUDE_DIR}/stb_image.h" DESTINATION "${stb_staging}" NO_SOURCE_PERMISSIONS)
-foreach(stb_patch IN LISTS stb_patches)
-  get_filename_component(patch_name "${stb_patch}" NAME)
-  file(READ "${stb_patch}" patch_text)
-  string(FIND "${patch_text}" "+++ b/stb_image.h" touches_stb_image)
-  if(patch_name IN_LIST stb_speed_patches OR touches_stb_image EQUAL -1)
-    continue()
-  endif()
-  execute_process(COMMAND "${PATCH_EXECUTABLE}" -p1 --batch --forward --fuzz=0 --no-backup-if-mismatch
-                          -d "${stb_staging}" -i "${stb_patch}"
-                  OUTPUT_VARIABLE patch_output ERROR_VARIABLE patch_output RESULT_VARIABLE patch_result)
-  if(NOT patch_result EQUAL 0)
-    message(FATAL_ERROR "stb patch ${stb_patch} does not apply without the speed-ups:\n${patch_output}")
-  endif()
-endforeach()
-file(MAKE_DIRECTORY "${STB_REFERENCE_INCLUDE_DIR}")
-file(COPY_FILE "${stb_staging}/stb_image.h" "${STB_REFERENCE_INCLUDE_DIR}/stb_image.h" ONLY_IF_DIFFERENT)
-file(REMOVE_RECURSE "${stb_staging}")
-# stb_image_resize2 with every patch but those that change only the resizes they mend: the tests
-# check every other resize against it byte for byte.
-set(stb_resize_mends_compared 49-resize-vertical-lists-of-its-own-input.patch)
-file(MAKE_DIRECTORY "${stb_staging}")
-file(COPY "${STB_INCLUDE_DIR}/stb_image_resize2.h" DESTINATION "${stb_staging}" NO_SOURCE_PERMISSIONS)
-foreach(stb_patch IN LISTS stb_patches)
-  get_filename_component(patch_name "${stb_patch}" NAME)
-  file(READ "${stb_patch}" patch_text)
-  string(FIND "${patch_text}" "+++ b/stb_image_resize2.h" touches_stb_image_resize2)
-  if(patch_name IN_LIST stb_resize_mends_compared OR touches_stb_image_resize2 EQUAL -1)
-    continue()
-  endif()
-  execute_process(COMMAND "${PATCH_EXECUTABLE}" -p1 --batch --forward --fuzz=0 --no-backup-if-mismatch
-                          -d "${stb_staging}" -i "${stb_patch}"
-                  OUTPUT_VARIABLE patch_output ERROR_VARIABLE patch_output RESULT_VARIABLE patch_result)
-  if(NOT patch_result EQUAL 0)
-    message(FATAL_ERROR "stb patch ${stb_patch} does not apply without the compared mends:\n${patch_output}")
-  endif()
-endforeach()
-file(COPY_FILE "${stb_staging}/stb_image_resize2.h" "${STB_REFERENCE_INCLUDE_DIR}/stb_image_resize2.h"
-     ONLY_IF_DIFFERENT)
-file(REMOVE_RECURSE "${stb_staging}")
+# the speed-ups among the patches: every output byte-identical
+zarvik_stb_reference_copy(stb_image.h 41-zlib-fast-table-11-bits.patch 42-zlib-64-bit-block-loop.patch
+                          43-png-simd-average-paeth.patch 44-png-rows-undone-in-place.patch)
+# the mends that change only the resizes they mend
+zarvik_stb_reference_copy(stb_image_resize2.h 49-resize-vertical-lists-of-its-own-input.patch)
 list(LENGTH stb_patches stb_patch_count)
 message(STATUS "stb headers patched: ${stb_patch_count} patches in ${STB_BUILD_INCLUDE_DIR}")
