@@ -59,13 +59,18 @@ foreach(entry IN LISTS stb_expected)
   list(APPEND stb_headers "${header}")
   file(COPY "${STB_INCLUDE_DIR}/${header}" DESTINATION "${stb_staging}" NO_SOURCE_PERMISSIONS)
 endforeach()
-foreach(stb_patch IN LISTS stb_patches)
+# Applies one patch to the headers in stb_staging, exactly or not at all: a patch that does not
+# apply stops the configure, naming what it was applied to.
+function(zarvik_stb_patch stb_patch applied_to)
   execute_process(COMMAND "${PATCH_EXECUTABLE}" -p1 --batch --forward --fuzz=0 --no-backup-if-mismatch
                           -d "${stb_staging}" -i "${stb_patch}"
                   OUTPUT_VARIABLE patch_output ERROR_VARIABLE patch_output RESULT_VARIABLE patch_result)
   if(NOT patch_result EQUAL 0)
-    message(FATAL_ERROR "stb patch ${stb_patch} does not apply to ${STB_INCLUDE_DIR}:\n${patch_output}")
+    message(FATAL_ERROR "stb patch ${stb_patch} does not apply to ${applied_to}:\n${patch_output}")
   endif()
+endfunction()
+foreach(stb_patch IN LISTS stb_patches)
+  zarvik_stb_patch("${stb_patch}" "${STB_INCLUDE_DIR}")
 endforeach()
 file(MAKE_DIRECTORY "${STB_BUILD_INCLUDE_DIR}")
 # Copied only when changed, so that a reconfigure does not recompile the stb units.
@@ -88,12 +93,7 @@ function(zarvik_stb_reference_copy header)
     if(patch_name IN_LIST left_out OR touches_header EQUAL -1)
       continue()
     endif()
-    execute_process(COMMAND "${PATCH_EXECUTABLE}" -p1 --batch --forward --fuzz=0 --no-backup-if-mismatch
-                            -d "${stb_staging}" -i "${stb_patch}"
-                    OUTPUT_VARIABLE patch_output ERROR_VARIABLE patch_output RESULT_VARIABLE patch_result)
-    if(NOT patch_result EQUAL 0)
-      message(FATAL_ERROR "stb patch ${stb_patch} does not apply to ${header} without ${left_out}:\n${patch_output}")
-    endif()
+    zarvik_stb_patch("${stb_patch}" "${header} without ${left_out}")
   endforeach()
   file(MAKE_DIRECTORY "${STB_REFERENCE_INCLUDE_DIR}")
   file(COPY_FILE "${stb_staging}/${header}" "${STB_REFERENCE_INCLUDE_DIR}/${header}" ONLY_IF_DIFFERENT)
